@@ -1,0 +1,133 @@
+#include "app/HeadlessRunner.h"
+
+#include <cmath>
+
+#include "content/Scenes.h"
+#include "platform/Camera.h"
+#include "platform/Files.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "platform/Trace.h"
+#include "platform/World.h"
+
+namespace denim {
+
+namespace {
+constexpr double kEps = 1e-9;
+// A script without quit ends this long after its last step.
+constexpr double kTailSeconds = 1.0;
+
+// A drag under way: finger 0 moves on every frame along the line, then lifts.
+struct Drag {
+  Vec2 from{0, 0};
+  Vec2 to{0, 0};
+  double start = 0;
+  double seconds = 0;
+  bool active = false;
+};
+}  // namespace
+
+bool PrepareRun(const Options& o, std::string& error) {
+  Files::SetRoots(o.dataDir.empty() ? Files::DefaultDataDir() : o.dataDir,
+                  o.cacheDir.empty() ? Files::DefaultCacheDir() : o.cacheDir,
+                  o.picturesDir.empty() ? Files::DefaultPicturesDir() : o.picturesDir);
+  if (!o.trace.empty() && !Trace::Open(o.trace)) {
+    error = "cannot write the trace " + o.trace;
+    return false;
+  }
+  Random::InitState(o.seed);
+  Prefs::Open(Files::DataDir() + "/prefs.txt");
+  Camera::SetScreenSize(o.width, o.height);
+  Input::Reset();
+  return true;
+}
+
+HeadlessRunner::HeadlessRunner(Options options, RunnerServices services)
+    : options_(std::move(options)), services_(std::move(services)) {}
+
+Vec2 HeadlessRunner::ToScreen(float x, float y) const {
+  // Scripts use the top-left origin of a screenshot; the engine the bottom-left.
+  return {x, static_cast<float>(options_.height) - y};
+}
+
+int HeadlessRunner::Run(const Script& script) {
+  World world;
+  RegisterScenes();
+  const int scene = options_.scene.empty() ? 0 : World::SceneIndex(options_.scene);
+  if (scene < 0) {
+    failure_ = "no scene named \"" + options_.scene + "\"";
+    return 2;
+  }
+  world.LoadSceneNow(scene);
+  if (services_.afterFrame) services_.afterFrame(world);
+
+  const double end =
+      script.steps.empty() ? kTailSeconds : script.steps.back().time + kTailSeconds;
+  size_t next = 0;
+  Drag drag;
+  bool quit = false;
+  while (!quit) {
+    const double frameTime = world.time + options_.dt;
+    // Steps due by this frame's clock are fed before the frame runs.
+    while (next < script.steps.size() && script.steps[next].time <= frameTime + kEps) {
+      const ScriptStep& step = script.steps[next++];
+      if (step.command == "quit") {
+        quit = true;
+        continue;
+      }
+      if (step.command == "drag") {
+        drag = Drag{ToScreen(step.numbers[0], step.numbers[1]),
+                    ToScreen(step.numbers[2], step.numbers[3]), step.time, step.numbers[4], true};
+        Input::FingerDown(0, drag.from);
+        continue;
+      }
+      if (!Apply(step, world)) return 3;
+    }
+    if (drag.active && world.time >= drag.start) {
+      const double f = drag.seconds <= 0 ? 1.0 : (frameTime - drag.start) / drag.seconds;
+      const Vec2 p = Blend(drag.from, drag.to, static_cast<float>(f));
+      Input::FingerMove(0, p);
+      if (f >= 1.0 - kEps) {
+        Input::FingerUp(0, p);
+        drag.active = false;
+      }
+    }
+    world.Step(options_.dt);
+    if (services_.afterFrame) services_.afterFrame(world);
+    if (next >= script.steps.size() && !drag.active && world.time + kEps >= end) break;
+  }
+  return 0;
+}
+
+bool HeadlessRunner::Apply(const ScriptStep& step, World& world) {
+  (void)world;
+  auto fail = [&](const std::string& msg) {
+    failure_ = options_.script + ":" + std::to_string(step.line) + ": " + msg;
+    return false;
+  };
+  const std::string& c = step.command;
+  if (c == "down") {
+    finger_ = ToScreen(step.numbers[0], step.numbers[1]);
+    Input::FingerDown(0, finger_);
+  } else if (c == "move") {
+    finger_ = ToScreen(step.numbers[0], step.numbers[1]);
+    Input::FingerMove(0, finger_);
+  } else if (c == "up") {
+    Input::FingerUp(0, finger_);
+  } else if (c == "press") {
+    if (!services_.locateControl) return fail("press needs the UI, which this build lacks");
+    std::optional<Vec2> at = services_.locateControl(step.text);
+    if (!at) return fail("no shown control named \"" + step.text + "\"");
+    // Down now, up one frame later: the input layer carries the lift to the next frame.
+    Input::FingerDown(0, *at);
+    Input::FingerUp(0, *at);
+  } else if (c == "shot") {
+    if (!services_.shot) return fail("shot needs the renderer, which this build lacks");
+    if (!services_.shot(step.text)) return fail("cannot write the shot " + step.text);
+  }
+  return true;
+}
+
+}  // namespace denim

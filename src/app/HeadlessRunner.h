@@ -1,0 +1,50 @@
+// Plays a script against the registered scene without a window, a fixed dt per frame, as
+// fast as the machine goes, and writes the trace. Exit status: 0 done, 2 bad options,
+// 3 bad script (or a step that cannot be carried out), 1 other failures.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/Options.h"
+#include "app/Script.h"
+#include "platform/Math.h"
+
+namespace denim {
+
+class World;
+
+// What the runner needs from the pieces above the core; missing ones refuse their commands.
+struct RunnerServices {
+  // Screen pixel (bottom-left origin) of a shown control's centre; nullopt when it is missing
+  // or hidden.
+  std::function<std::optional<Vec2>(const std::string& name)> locateControl;
+  // Writes a PNG of this frame at its end; false on failure.
+  std::function<bool(const std::string& file)> shot;
+  // Called once after the first scene is built, and every frame after the step.
+  std::function<void(World&)> afterFrame;
+};
+
+class HeadlessRunner {
+ public:
+  HeadlessRunner(Options options, RunnerServices services);
+  // Runs the whole script; returns the exit status.
+  int Run(const Script& script);
+  const std::string& Failure() const { return failure_; }
+
+ private:
+  bool Apply(const ScriptStep& step, World& world);
+  Vec2 ToScreen(float x, float y) const;
+
+  Options options_;
+  RunnerServices services_;
+  std::string failure_;
+  Vec2 finger_{0, 0};  // where finger 0 was last put
+};
+
+// Sets up folders, store, trace and random source from the options. Returns false and sets
+// `error` when a folder or the trace cannot be made.
+bool PrepareRun(const Options& options, std::string& error);
+
+}  // namespace denim

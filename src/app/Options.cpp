@@ -1,0 +1,113 @@
+#include "app/Options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace denim {
+
+namespace {
+bool ToDouble(const std::string& s, double& out) {
+  errno = 0;
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && errno == 0 && *end == '\0' && std::isfinite(out);
+}
+
+bool ToInt(const std::string& s, long long& out) {
+  errno = 0;
+  char* end = nullptr;
+  out = std::strtoll(s.c_str(), &end, 10);
+  return !s.empty() && errno == 0 && *end == '\0';
+}
+}  // namespace
+
+std::string UsageText() {
+  return "usage: denim [--headless --script FILE] [--trace FILE] [--seed N] [--dt S]\n"
+         "             [--size WxH] [--data-dir DIR] [--cache-dir DIR] [--pictures-dir DIR]\n"
+         "             [--frames DIR] [--ads SPEC] [--autoplay N] [--scene NAME]\n"
+         "             [--list-controls]\n";
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--list-controls") {
+      o.listControls = true;
+    } else if (a == "--script") {
+      if (!value(o.script)) return std::nullopt;
+    } else if (a == "--trace") {
+      if (!value(o.trace)) return std::nullopt;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return std::nullopt;
+    } else if (a == "--cache-dir") {
+      if (!value(o.cacheDir)) return std::nullopt;
+    } else if (a == "--pictures-dir") {
+      if (!value(o.picturesDir)) return std::nullopt;
+    } else if (a == "--frames") {
+      if (!value(o.framesDir)) return std::nullopt;
+    } else if (a == "--ads") {
+      if (!value(o.ads)) return std::nullopt;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return std::nullopt;
+    } else if (a == "--seed") {
+      long long n = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ToInt(v, n) || n < 0) {
+        error = "bad --seed \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.seed = static_cast<uint64_t>(n);
+      o.seedGiven = true;
+    } else if (a == "--dt") {
+      double d = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ToDouble(v, d) || d <= 0 || d > 1) {
+        error = "bad --dt \"" + v + "\" (seconds, above 0, at most 1)";
+        return std::nullopt;
+      }
+      o.dt = d;
+    } else if (a == "--size") {
+      if (!value(v)) return std::nullopt;
+      const size_t x = v.find('x');
+      long long w = 0, h = 0;
+      if (x == std::string::npos || !ToInt(v.substr(0, x), w) || !ToInt(v.substr(x + 1), h) ||
+          w < 16 || h < 16 || w > 8192 || h > 8192) {
+        error = "bad --size \"" + v + "\" (WxH, 16 to 8192)";
+        return std::nullopt;
+      }
+      o.width = static_cast<int>(w);
+      o.height = static_cast<int>(h);
+      o.sizeGiven = true;
+    } else if (a == "--autoplay") {
+      long long n = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ToInt(v, n) || n < 1 || n > 100000) {
+        error = "bad --autoplay \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.autoplay = static_cast<int>(n);
+    } else if (a == "--help" || a == "-h") {
+      error = "";
+      return std::nullopt;
+    } else {
+      error = "unknown option \"" + a + "\"";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace denim

@@ -1,0 +1,34 @@
+// The headless runner's script: one step a line, "TIME COMMAND ARGS", '#' starts a comment.
+// TIME is seconds of game time since the run began, or "+S" for S after the previous step.
+// Coordinates are screen pixels with the origin at the top-left, as in a screenshot.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace denim {
+
+struct ScriptStep {
+  int line = 0;  // 1-based line in the file
+  double time = 0;
+  std::string command;  // press, down, move, up, drag, shot, quit
+  std::vector<float> numbers;
+  std::string text;  // the control name of press, the file of shot
+};
+
+struct Script {
+  std::vector<ScriptStep> steps;
+};
+
+struct ScriptError {
+  int line = 0;  // 0: not about one line (a missing file)
+  std::string message;
+  std::string ToString(const std::string& file) const;
+};
+
+// Parses a whole script; nothing runs unless all of it is valid.
+std::optional<Script> ParseScript(const std::string& text, ScriptError& error);
+std::optional<Script> LoadScript(const std::string& path, ScriptError& error);
+
+}  // namespace denim

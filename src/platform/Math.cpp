@@ -1,0 +1,42 @@
+#include "platform/Math.h"
+
+#include <cmath>
+
+namespace denim {
+
+Quat QuatFromEuler(Vec3 degrees) {
+  const Vec3 r = glm::radians(degrees);
+  const Quat qx = glm::angleAxis(r.x, Vec3(1, 0, 0));
+  const Quat qy = glm::angleAxis(r.y, Vec3(0, 1, 0));
+  const Quat qz = glm::angleAxis(r.z, Vec3(0, 0, 1));
+  return qy * qx * qz;
+}
+
+namespace {
+float Wrap360(float deg) {
+  float d = std::fmod(deg, 360.0f);
+  if (d < 0) d += 360.0f;
+  if (d >= 359.9995f) d = 0;
+  return d;
+}
+}  // namespace
+
+Vec3 EulerFromQuat(Quat q) {
+  // Inverse of qy * qx * qz: read the rotation matrix M = Ry Rx Rz.
+  const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+  // m[col][row]; element (row 1, col 2) = -sin(x).
+  const float sx = -m[2][1];
+  float x, y, z;
+  if (std::abs(sx) < 0.99999f) {
+    x = std::asin(sx);
+    y = std::atan2(m[2][0], m[2][2]);
+    z = std::atan2(m[0][1], m[1][1]);
+  } else {
+    x = sx > 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
+    y = std::atan2(-m[0][2], m[0][0]);
+    z = 0;
+  }
+  return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
+}
+
+}  // namespace denim

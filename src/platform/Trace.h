@@ -1,0 +1,35 @@
+// The trace: one JSON object a line, {"f":FRAME,"t":GAME_TIME,"ev":KIND,...}, in the order
+// things happened. It records what a player would see, hear or keep. With no sink open the
+// events go nowhere; tests capture them in memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace denim {
+
+using Json = nlohmann::ordered_json;
+
+class Trace {
+ public:
+  // Writes to a file (replacing it); false if it cannot be opened.
+  static bool Open(const std::string& path);
+  // Keeps the lines in memory, readable through Lines().
+  static void CaptureToMemory();
+  static void Close();
+  static bool IsOn();
+
+  // Appends one event; `fields` is an object whose members follow "f", "t" and "ev".
+  static void Emit(const char* ev, const Json& fields = Json::object());
+
+  static const std::vector<std::string>& Lines();
+  static std::vector<Json> Events(const std::string& ev = "");
+
+  // Set by the frame loop each frame.
+  static void SetClock(int64_t frame, double gameTime);
+};
+
+}  // namespace denim

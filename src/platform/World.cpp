@@ -1,0 +1,644 @@
+#include "platform/World.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Trace.h"
+#include "platform/Tweens.h"
+
+namespace denim {
+
+namespace {
+World*& CurrentSlot() {
+  static World* current = nullptr;
+  return current;
+}
+
+struct SceneEntry {
+  std::string name;
+  SceneBuilder build;
+};
+std::map<int, SceneEntry>& SceneTable() {
+  static std::map<int, SceneEntry> table;
+  return table;
+}
+
+// A wait for seconds ends when the clock is at or past its due time; the epsilon absorbs the
+// rounding of a clock summed from frame times (150 frames of 1/60 s are 2.5 s).
+constexpr double kClockEpsilon = 1e-6;
+}  // namespace
+
+// ---------------------------------------------------------------- construction
+
+World::World() : tweens_(std::make_unique<TweenSystem>()) {
+  previous_ = CurrentSlot();
+  CurrentSlot() = this;
+}
+
+World::~World() {
+  // Tear the scene down without hooks: the process (or test) is done with it.
+  for (auto& s : sequences_) {
+    if (s->handle) s->handle.destroy();
+  }
+  sequences_.clear();
+  sequenceById_.clear();
+  invocations_.clear();
+  for (auto& o : objects_) {
+    if (o) o->transform_.parent_ = nullptr, o->transform_.children_.clear();
+  }
+  objects_.clear();
+  CurrentSlot() = previous_;
+}
+
+World& World::Current() {
+  World* w = CurrentSlot();
+  if (!w) throw std::logic_error("no World");
+  return *w;
+}
+
+World* World::CurrentOrNull() { return CurrentSlot(); }
+
+// ---------------------------------------------------------------- objects
+
+SceneObject* World::CreateObject(const std::string& name, Transform* parent) {
+  std::unique_ptr<SceneObject> o(new SceneObject(name));
+  SceneObject* raw = o.get();
+  objectIndex_[raw] = objects_.size();
+  objects_.push_back(std::move(o));
+  if (parent) {
+    raw->transform_.parent_ = parent;
+    parent->children_.push_back(&raw->transform_);
+    raw->activeInHierarchy_ = parent->gameObject()->activeInHierarchy_;
+  }
+  return raw;
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> c) {
+  c->owner_ = this;
+  Component* raw = c.get();
+  components_.push_back(std::move(c));
+  World::Current().AddComponent(raw);
+}
+
+void World::AddComponent(Component* c) {
+  c->dispatchIndex_ = components_.size();
+  components_.push_back(c);
+  pendingStart_.push_back(c);
+  if (buildDepth_ > 0) {
+    buildPending_.push_back(c);
+    return;
+  }
+  ActivateComponent(c);
+}
+
+// Awake on first activation, then OnEnable if enabled.
+void World::ActivateComponent(Component* c) {
+  SceneObject* o = c->owner_;
+  if (c->destroyed_ || !o->activeInHierarchy_) return;
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    Guard(c, "Awake", [c] { c->Awake(); });
+  }
+  if (c->enabled_ && !c->enabledCalled_ && !c->destroyed_ && o->activeInHierarchy_) {
+    c->enabledCalled_ = true;
+    Guard(c, "OnEnable", [c] { c->OnEnable(); });
+  }
+}
+
+void World::DisableComponent(Component* c) {
+  if (!c->enabledCalled_) return;
+  c->enabledCalled_ = false;
+  c->StopAllSequences();
+  Guard(c, "OnDisable", [c] { c->OnDisable(); });
+}
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  World& w = World::Current();
+  if (destroyed_ || w.buildDepth_ > 0) return;
+  if (enabled) {
+    w.ActivateComponent(this);
+  } else if (enabledCalled_) {
+    // Disabling a component does not stop its sequences; deactivating its object does.
+    enabledCalled_ = false;
+    w.Guard(this, "OnDisable", [this] { OnDisable(); });
+  }
+}
+
+void SceneObject::SetActive(bool active) { World::Current().SetActive(this, active); }
+
+void World::SetActive(SceneObject* o, bool active) {
+  if (o->activeSelf_ == active) return;
+  o->activeSelf_ = active;
+  RefreshActive(o);
+}
+
+void World::OnHierarchyChanged(SceneObject* moved) { RefreshActive(moved); }
+
+void World::CollectSubtree(SceneObject* root, std::vector<SceneObject*>& out) const {
+  out.push_back(root);
+  for (size_t i = out.size() - 1; i < out.size(); ++i) {
+    for (Transform* c : out[i]->transform_.children_) out.push_back(c->gameObject());
+  }
+}
+
+// Recomputes activeInHierarchy below `root` and runs the hooks of the components whose state
+// changed, over a snapshot of the subtree.
+void World::RefreshActive(SceneObject* root) {
+  std::vector<SceneObject*> subtree;
+  CollectSubtree(root, subtree);
+  std::vector<Ref<SceneObject>> changed;
+  for (SceneObject* o : subtree) {
+    const Transform* p = o->transform_.parent_;
+    const bool now = o->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
+    if (now == o->activeInHierarchy_) continue;
+    o->activeInHierarchy_ = now;
+    changed.push_back(o);
+  }
+  if (buildDepth_ > 0) return;
+  for (const Ref<SceneObject>& ref : changed) {
+    SceneObject* o = ref.Get();
+    if (!o) continue;
+    // Components may be added by the hooks we run: walk by index over the list as it is now.
+    const size_t n = o->components_.size();
+    for (size_t i = 0; i < n && i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (o->activeInHierarchy_) {
+        ActivateComponent(c);
+      } else {
+        DisableComponent(c);
+      }
+    }
+  }
+}
+
+void World::Destroy(Object* target) {
+  if (!target) return;
+  if (auto* o = dynamic_cast<SceneObject*>(target)) {
+    if (o->destroyed_) return;
+    MarkDestroyed(o);
+    pendingDestroy_.push_back(Ref<Object>(o));
+    return;
+  }
+  if (auto* c = dynamic_cast<Component*>(target)) {
+    if (c->destroyed_) return;
+    c->destroyed_ = true;
+    pendingComponentDestroy_.push_back(c);
+    return;
+  }
+  if (auto* t = dynamic_cast<Transform*>(target)) Destroy(t->gameObject());
+}
+
+void World::MarkDestroyed(SceneObject* root) {
+  std::vector<SceneObject*> subtree;
+  CollectSubtree(root, subtree);
+  for (SceneObject* o : subtree) {
+    o->destroyed_ = true;
+    for (auto& c : o->components_) c->destroyed_ = true;
+  }
+}
+
+void World::DontDestroyOnLoad(SceneObject* object) {
+  if (!object) return;
+  // Only a root survives a load; a child is taken to the root first.
+  object->transform()->SetParent(nullptr, true);
+  object->survivesLoad_ = true;
+}
+
+void World::CarryOutDestroys() {
+  // Destroys asked for by the hooks run here are carried out in the same pass.
+  while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
+    std::vector<Ref<Object>> objects;
+    objects.swap(pendingDestroy_);
+    std::vector<Component*> comps;
+    comps.swap(pendingComponentDestroy_);
+    for (Component* c : comps) {
+      // A component whose object went too is handled with the object.
+      if (std::find_if(objects.begin(), objects.end(), [c](const Ref<Object>& r) {
+            return r.Get() == c->owner_;
+          }) != objects.end()) {
+        continue;
+      }
+      if (!c->owner_->destroyed_) DestroyComponentNow(c);
+    }
+    for (const Ref<Object>& r : objects) {
+      if (auto* o = static_cast<SceneObject*>(r.Get())) DestroyNow(o);
+    }
+  }
+  CompactLists();
+}
+
+void World::DestroyComponentNow(Component* c) {
+  SceneObject* o = c->owner_;
+  DisableComponent(c);
+  if (c->awoken_) Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
+  c->StopAllSequences();
+  components_[c->dispatchIndex_] = nullptr;
+  listsDirty_ = true;
+  auto& list = o->components_;
+  list.erase(std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }));
+}
+
+void World::DestroyNow(SceneObject* root) {
+  std::vector<SceneObject*> subtree;
+  CollectSubtree(root, subtree);
+  for (SceneObject* o : subtree) {
+    for (auto& c : o->components_) DisableComponent(c.get());
+  }
+  for (SceneObject* o : subtree) {
+    for (auto& c : o->components_) {
+      Component* raw = c.get();
+      if (raw->awoken_) Guard(raw, "OnDestroy", [raw] { raw->OnDestroy(); });
+      raw->StopAllSequences();
+    }
+  }
+  root->transform_.DetachFromParent();
+  // Children first, so no transform outlives the parent it points at.
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    SceneObject* o = *it;
+    for (auto& c : o->components_) components_[c->dispatchIndex_] = nullptr;
+    o->transform_.children_.clear();
+    auto idx = objectIndex_.find(o);
+    if (idx != objectIndex_.end()) {
+      objects_[idx->second].reset();
+      objectIndex_.erase(idx);
+    }
+  }
+  listsDirty_ = true;
+}
+
+void World::CompactLists() {
+  if (!listsDirty_) return;
+  listsDirty_ = false;
+  std::erase(objects_, nullptr);
+  for (size_t i = 0; i < objects_.size(); ++i) objectIndex_[objects_[i].get()] = i;
+  std::erase(components_, nullptr);
+  for (size_t i = 0; i < components_.size(); ++i) components_[i]->dispatchIndex_ = i;
+  // pendingStart_ may hold removed components: keep only those still dispatched.
+  std::erase_if(pendingStart_, [this](Component* c) {
+    return c->dispatchIndex_ >= components_.size() || components_[c->dispatchIndex_] != c;
+  });
+}
+
+SceneObject* World::Instantiate(const Template& t, Transform* parent) {
+  if (!t) throw ContentError("Instantiate of an empty template");
+  BuildScope scope(*this);
+  return t(parent);
+}
+
+SceneObject* World::Find(const std::string& name, bool includeInactive) const {
+  for (const auto& o : objects_) {
+    if (!o || o->destroyed_ || o->name != name) continue;
+    if (includeInactive || o->activeInHierarchy_) return o.get();
+  }
+  return nullptr;
+}
+
+std::vector<SceneObject*> World::Objects() const {
+  std::vector<SceneObject*> out;
+  for (const auto& o : objects_) {
+    if (o && !o->destroyed_) out.push_back(o.get());
+  }
+  return out;
+}
+
+size_t World::ObjectCount() const { return objectIndex_.size(); }
+
+World::BuildScope::BuildScope(World& w) : world_(w) { ++world_.buildDepth_; }
+
+World::BuildScope::~BuildScope() {
+  if (--world_.buildDepth_ == 0) world_.EndBuild();
+}
+
+void World::EndBuild() {
+  std::vector<Component*> pending;
+  pending.swap(buildPending_);
+  // The build may have toggled active flags without hooks; objects are consistent now.
+  for (Component* c : pending) {
+    if (components_[c->dispatchIndex_] != c) continue;
+    ActivateComponent(c);
+  }
+  // A destroy asked for while building happens as soon as the build ends.
+  if (phase_ == FramePhase::Idle || phase_ == FramePhase::Load) CarryOutDestroys();
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::RegisterScene(int index, const std::string& name, SceneBuilder build) {
+  SceneTable()[index] = SceneEntry{name, std::move(build)};
+}
+
+int World::SceneIndex(const std::string& name) {
+  for (const auto& [index, entry] : SceneTable()) {
+    if (entry.name == name) return index;
+  }
+  return -1;
+}
+
+void World::LoadScene(int index) { pendingLoad_ = index; }
+
+void World::LoadSceneNow(int index) {
+  const FramePhase was = phase_;
+  phase_ = FramePhase::Load;
+  DoLoad(index);
+  phase_ = was;
+}
+
+void World::DoLoad(int index) {
+  auto entry = SceneTable().find(index);
+  if (entry == SceneTable().end()) {
+    Log::Error("no scene with index " + std::to_string(index));
+    return;
+  }
+  for (const auto& o : objects_) {
+    if (!o || o->destroyed_ || o->survivesLoad_ || o->transform_.parent_) continue;
+    MarkDestroyed(o.get());
+    pendingDestroy_.push_back(Ref<Object>(o.get()));
+  }
+  CarryOutDestroys();
+  activeScene_ = index;
+  {
+    BuildScope scope(*this);
+    entry->second.build();
+  }
+  Trace::Emit("scene", {{"index", index}});
+  for (auto& h : hooks.sceneLoaded) h(index);
+}
+
+// ---------------------------------------------------------------- the frame
+
+void World::Step(double dt) {
+  ++frameCount;
+  unscaledDeltaTime = static_cast<float>(dt);
+  deltaTime = static_cast<float>(dt * timeScale);
+  time += static_cast<double>(deltaTime);
+  realTime += dt;
+  Trace::SetClock(frameCount, time);
+
+  phase_ = FramePhase::Physics;
+  RunFixedSteps();
+
+  phase_ = FramePhase::Input;
+  Input::BeginFrame();
+  for (auto& h : hooks.input) h();
+
+  phase_ = FramePhase::Start;
+  RunStarts();
+
+  phase_ = FramePhase::Update;
+  RunPhase(&Component::Update, "Update");
+
+  phase_ = FramePhase::Sequences;
+  ResumeSequences(false);
+  RunInvocations();
+  tweens_->Advance(deltaTime, frameCount);
+
+  phase_ = FramePhase::LateUpdate;
+  RunPhase(&Component::LateUpdate, "LateUpdate");
+
+  phase_ = FramePhase::Destroy;
+  CarryOutDestroys();
+
+  phase_ = FramePhase::Render;
+  for (auto& h : hooks.render) h();
+
+  phase_ = FramePhase::EndOfFrame;
+  ResumeSequences(true);
+  for (auto& h : hooks.present) h();
+  CarryOutDestroys();
+
+  phase_ = FramePhase::Load;
+  if (pendingLoad_ >= 0) {
+    const int index = pendingLoad_;
+    pendingLoad_ = -1;
+    DoLoad(index);
+  }
+  phase_ = FramePhase::Idle;
+}
+
+void World::RunFixedSteps() {
+  fixedAccumulator_ += deltaTime;
+  while (fixedAccumulator_ + kClockEpsilon >= kFixedStep) {
+    fixedAccumulator_ -= kFixedStep;
+    fixedTime += kFixedStep;
+    RunPhase(&Component::FixedUpdate, "FixedUpdate");
+    for (auto& h : hooks.physics) h(kFixedStep);
+  }
+}
+
+void World::RunStarts() {
+  // Starts may add components; those that can start do so in this pass too.
+  std::vector<Component*> waiting;
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i];
+    if (c->destroyed_ || c->started_) continue;
+    if (!c->awoken_ || !c->enabled_ || !c->owner_->activeInHierarchy_) {
+      waiting.push_back(c);
+      continue;
+    }
+    c->started_ = true;
+    Guard(c, "Start", [c] { c->Start(); });
+  }
+  pendingStart_.swap(waiting);
+}
+
+void World::RunPhase(void (Component::*hook)(), const char* name) {
+  // Components added during the phase start next frame, so the count taken now is enough.
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (!c || !c->started_ || !c->enabled_ || c->destroyed_ || !c->owner_->activeInHierarchy_) {
+      continue;
+    }
+    try {
+      (c->*hook)();
+    } catch (const std::exception& e) {
+      ReportError(c, name, e);
+    }
+  }
+}
+
+void World::ReportError(const Component* c, const char* where, const std::exception& e) {
+  std::string who = c ? c->TypeName() : std::string("?");
+  if (c && c->gameObject()) who += " on " + c->gameObject()->name;
+  Log::Error(who + " (" + where + "): " + e.what());
+}
+
+// ---------------------------------------------------------------- sequences
+
+SequenceHandle World::StartSequence(Component* owner, Sequence sequence) {
+  Sequence::Handle h = sequence.Release();
+  if (!h) return {};
+  if (!owner || owner->destroyed_ || !owner->owner_->activeInHierarchy_) {
+    h.destroy();
+    Log::Warning("sequence not started: " + (owner ? owner->TypeName() : std::string("?")) +
+                 " is on an inactive object");
+    return {};
+  }
+  auto state = std::make_unique<SequenceState>();
+  state->id = nextSequenceId_++;
+  state->owner = owner;
+  state->ownerLife = owner->Life();
+  state->handle = h;
+  h.promise().state = state.get();
+  SequenceState& s = *state;
+  sequenceById_[s.id] = &s;
+  sequences_.push_back(std::move(state));
+  owner->sequences_.push_back(s.id);
+  Resume(s);
+  return SequenceHandle{s.id};
+}
+
+void World::Resume(SequenceState& s) {
+  s.status = SequenceStatus::Running;
+  s.wait = WaitKind::None;
+  s.handle.resume();
+  if (s.status == SequenceStatus::Stopped) {
+    sequencesDirty_ = true;
+    return;
+  }
+  if (s.handle.done()) {
+    s.status = SequenceStatus::Done;
+    sequencesDirty_ = true;
+    if (auto err = s.handle.promise().error) {
+      try {
+        std::rethrow_exception(err);
+      } catch (const std::exception& e) {
+        ReportError(s.owner, "sequence", e);
+      } catch (...) {
+        Log::Error(s.owner->TypeName() + " (sequence): unknown error");
+      }
+    }
+    return;
+  }
+  s.status = SequenceStatus::Waiting;
+}
+
+void BeginWait(SequenceState* s, WaitKind kind, double seconds, uint32_t waitFor) {
+  World& w = World::Current();
+  s->wait = kind;
+  s->waitFrame = w.frameCount;
+  s->waitFor = waitFor;
+  s->waitBeforeRender = w.phase_ != FramePhase::EndOfFrame && w.phase_ != FramePhase::Load;
+  if (kind == WaitKind::Seconds) s->due = w.time + seconds;
+  if (kind == WaitKind::RealSeconds) s->due = w.realTime + seconds;
+}
+
+bool IsSequenceRunning(SequenceHandle handle) {
+  World* w = World::CurrentOrNull();
+  return w && w->IsSequenceRunning(handle);
+}
+
+bool World::IsSequenceRunning(SequenceHandle handle) const {
+  auto it = sequenceById_.find(handle.id);
+  if (it == sequenceById_.end()) return false;
+  const SequenceStatus st = it->second->status;
+  return st == SequenceStatus::Running || st == SequenceStatus::Waiting;
+}
+
+void World::StopSequence(SequenceHandle handle) {
+  auto it = sequenceById_.find(handle.id);
+  if (it == sequenceById_.end()) return;
+  SequenceState& s = *it->second;
+  if (s.status == SequenceStatus::Done || s.status == SequenceStatus::Stopped) return;
+  s.status = SequenceStatus::Stopped;
+  sequencesDirty_ = true;
+}
+
+void World::ResumeSequences(bool endOfFrame) {
+  // Sequences started during this pass ran their first step already: take the count now.
+  const size_t n = sequences_.size();
+  for (size_t i = 0; i < n; ++i) {
+    SequenceState& s = *sequences_[i];
+    if (s.status != SequenceStatus::Waiting) continue;
+    bool ready = false;
+    switch (s.wait) {
+      case WaitKind::NextFrame:
+        ready = !endOfFrame && frameCount > s.waitFrame;
+        break;
+      case WaitKind::Seconds:
+        ready = !endOfFrame && frameCount > s.waitFrame && time + kClockEpsilon >= s.due;
+        break;
+      case WaitKind::RealSeconds:
+        ready = !endOfFrame && frameCount > s.waitFrame && realTime + kClockEpsilon >= s.due;
+        break;
+      case WaitKind::EndOfFrame:
+        ready = endOfFrame && (frameCount > s.waitFrame || s.waitBeforeRender);
+        break;
+      case WaitKind::Sequence:
+        ready = !endOfFrame && !IsSequenceRunning(SequenceHandle{s.waitFor});
+        break;
+      case WaitKind::None:
+        break;
+    }
+    if (ready) Resume(s);
+  }
+  CompactSequences();
+}
+
+void World::CompactSequences() {
+  if (!sequencesDirty_) return;
+  sequencesDirty_ = false;
+  std::erase_if(sequences_, [this](std::unique_ptr<SequenceState>& s) {
+    if (s->status != SequenceStatus::Done && s->status != SequenceStatus::Stopped) return false;
+    sequenceById_.erase(s->id);
+    if (Object::IsLive(s->ownerLife)) std::erase(s->owner->sequences_, s->id);
+    s->handle.destroy();
+    return true;
+  });
+}
+
+// ---------------------------------------------------------------- delayed calls
+
+void World::Invoke(Component* owner, const std::string& name, std::function<void()> fn,
+                   float delay, float interval, bool repeating) {
+  invocations_.push_back(Invocation{owner, owner->Life(), name, std::move(fn),
+                                    time + static_cast<double>(delay), interval, repeating});
+}
+
+void World::CancelInvoke(const Component* owner, const std::string* name) {
+  for (Invocation& inv : invocations_) {
+    if (inv.owner == owner && (!name || inv.name == *name)) inv.cancelled = true;
+  }
+}
+
+bool World::IsInvoking(const Component* owner, const std::string& name) const {
+  for (const Invocation& inv : invocations_) {
+    if (inv.owner == owner && !inv.cancelled && inv.name == name &&
+        Object::IsLive(inv.ownerLife)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void World::RunInvocations() {
+  const size_t n = invocations_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Invocation& inv = invocations_[i];
+    if (inv.cancelled || !Object::IsLive(inv.ownerLife) || inv.owner->destroyed_) {
+      inv.cancelled = true;
+      continue;
+    }
+    if (time + kClockEpsilon < inv.due || inv.lastRunFrame == frameCount) continue;
+    inv.lastRunFrame = frameCount;
+    if (inv.repeating) {
+      // Due several times this frame: runs once, and the schedule moves past now.
+      if (inv.interval > 0) {
+        while (inv.due <= time + kClockEpsilon) inv.due += inv.interval;
+      }
+    } else {
+      inv.cancelled = true;
+    }
+    // The call may schedule more (reallocating the list): call a copy.
+    std::function<void()> fn = inv.fn;
+    Component* owner = inv.owner;
+    Guard(owner, "delayed call", fn);
+  }
+  std::erase_if(invocations_, [](const Invocation& inv) { return inv.cancelled; });
+}
+
+}  // namespace denim

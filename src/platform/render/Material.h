@@ -1,0 +1,30 @@
+// A material: colour, main texture and its offset/scale, and how it blends. Shared between
+// renderers through shared_ptr; a renderer that needs its own copy clones it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Math.h"
+#include "platform/render/Texture.h"
+
+namespace denim {
+
+enum class BlendMode : uint8_t { Opaque, Transparent, Additive };
+
+struct Material {
+  std::string name;
+  Color color = Color::White();
+  TexturePtr mainTexture;           // none: plain colour
+  Vec2 mainTextureOffset{0, 0};
+  Vec2 mainTextureScale{1, 1};
+  BlendMode blend = BlendMode::Opaque;
+  bool lit = true;                  // lit by the key light and ambient, else flat colour
+  int renderQueue = 0;              // later queues draw later within their pass
+
+  std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
+};
+
+using MaterialPtr = std::shared_ptr<Material>;
+
+}  // namespace denim

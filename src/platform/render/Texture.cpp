@@ -1,0 +1,87 @@
+#include "platform/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace denim {
+
+namespace {
+Texture::GpuReleaser& Releaser() {
+  static Texture::GpuReleaser r = nullptr;
+  return r;
+}
+uint8_t ToByte(float f) { return static_cast<uint8_t>(std::lround(Clamp01(f) * 255.0f)); }
+}  // namespace
+
+void Texture::SetGpuReleaser(GpuReleaser releaser) { Releaser() = releaser; }
+
+Texture::Texture(int width, int height, TextureFormat format, bool mipmaps)
+    : width_(std::max(1, width)),
+      height_(std::max(1, height)),
+      format_(format),
+      mipmaps_(mipmaps),
+      pixels_(static_cast<size_t>(width_) * height_ * (format == TextureFormat::RGBA8 ? 4 : 3)),
+      dirtyMax_(height_ - 1) {}
+
+Texture::~Texture() {
+  if (gpuHandle && Releaser()) Releaser()(gpuHandle);
+}
+
+std::shared_ptr<Texture> Texture::Clone() const {
+  auto t = std::make_shared<Texture>(width_, height_, format_, mipmaps_);
+  t->name = name;
+  t->filterLinear = filterLinear;
+  t->clampToEdge = clampToEdge;
+  t->pixels_ = pixels_;
+  return t;
+}
+
+Color Texture::GetPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+  const uint8_t* p = Row(y) + static_cast<size_t>(x) * BytesPerPixel();
+  const float a = format_ == TextureFormat::RGBA8 ? p[3] / 255.0f : 1.0f;
+  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, a};
+}
+
+void Texture::SetPixel(int x, int y, Color c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  uint8_t* p = Row(y) + static_cast<size_t>(x) * BytesPerPixel();
+  p[0] = ToByte(c.r);
+  p[1] = ToByte(c.g);
+  p[2] = ToByte(c.b);
+  if (format_ == TextureFormat::RGBA8) p[3] = ToByte(c.a);
+  MarkRowsDirty(y, y);
+}
+
+void Texture::Fill(Color c) {
+  const uint8_t px[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+  const int bpp = BytesPerPixel();
+  for (size_t i = 0; i < pixels_.size(); i += static_cast<size_t>(bpp)) {
+    for (int k = 0; k < bpp; ++k) pixels_[i + static_cast<size_t>(k)] = px[k];
+  }
+  Apply();
+}
+
+Color Texture::Sample(Vec2 uv) const {
+  const float fx = Clamp01(uv.x) * static_cast<float>(width_) - 0.5f;
+  const float fy = Clamp01(uv.y) * static_cast<float>(height_) - 0.5f;
+  const int x0 = std::clamp(static_cast<int>(std::floor(fx)), 0, width_ - 1);
+  const int y0 = std::clamp(static_cast<int>(std::floor(fy)), 0, height_ - 1);
+  const int x1 = std::min(x0 + 1, width_ - 1);
+  const int y1 = std::min(y0 + 1, height_ - 1);
+  const float tx = Clamp01(fx - std::floor(fx));
+  const float ty = Clamp01(fy - std::floor(fy));
+  const Color a = Blend(GetPixel(x0, y0), GetPixel(x1, y0), tx);
+  const Color b = Blend(GetPixel(x0, y1), GetPixel(x1, y1), tx);
+  return Blend(a, b, ty);
+}
+
+void Texture::MarkRowsDirty(int y0, int y1) {
+  y0 = std::max(0, y0);
+  y1 = std::min(height_ - 1, y1);
+  if (y0 > y1) return;
+  dirtyMin_ = std::min(dirtyMin_, y0);
+  dirtyMax_ = std::max(dirtyMax_, y1);
+}
+
+}  // namespace denim

@@ -1,0 +1,75 @@
+// A texture: CPU pixels the game can read and write, uploaded to the GPU by the renderer.
+// Row 0 is the bottom row (GL's order, and the screen's). Changed rows are tracked so an
+// upload sends only those.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace denim {
+
+enum class TextureFormat : uint8_t { RGBA8, RGB8 };
+
+class Texture {
+ public:
+  Texture(int width, int height, TextureFormat format = TextureFormat::RGBA8,
+          bool mipmaps = false);
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+  // A private copy of the pixels (the GPU copy is made on first use).
+  std::shared_ptr<Texture> Clone() const;
+
+  std::string name;
+  int width() const { return width_; }
+  int height() const { return height_; }
+  TextureFormat format() const { return format_; }
+  bool mipmaps() const { return mipmaps_; }
+  int BytesPerPixel() const { return format_ == TextureFormat::RGBA8 ? 4 : 3; }
+  bool filterLinear = true;
+  bool clampToEdge = true;
+
+  std::vector<uint8_t>& Pixels() { return pixels_; }
+  const std::vector<uint8_t>& Pixels() const { return pixels_; }
+  uint8_t* Row(int y) { return pixels_.data() + static_cast<size_t>(y) * RowBytes(); }
+  const uint8_t* Row(int y) const { return pixels_.data() + static_cast<size_t>(y) * RowBytes(); }
+  size_t RowBytes() const { return static_cast<size_t>(width_) * BytesPerPixel(); }
+
+  // Out-of-range reads give clear; out-of-range writes are dropped.
+  Color GetPixel(int x, int y) const;
+  void SetPixel(int x, int y, Color c);
+  void Fill(Color c);
+  // Bilinear read at texture coordinates (0..1, origin bottom-left), clamped.
+  Color Sample(Vec2 uv) const;
+
+  // Marks rows [y0, y1] as changed (inclusive, clamped); Apply() marks them all.
+  void MarkRowsDirty(int y0, int y1);
+  void Apply() { MarkRowsDirty(0, height_ - 1); }
+  bool IsDirty() const { return dirtyMin_ <= dirtyMax_; }
+  int DirtyMin() const { return dirtyMin_; }
+  int DirtyMax() const { return dirtyMax_; }
+  void ClearDirty() { dirtyMin_ = height_; dirtyMax_ = -1; }
+
+  // The renderer's handle for the GPU copy; 0 before the first upload. The renderer frees it
+  // when the texture dies (see SetGpuReleaser).
+  uint32_t gpuHandle = 0;
+  using GpuReleaser = void (*)(uint32_t handle);
+  static void SetGpuReleaser(GpuReleaser releaser);
+
+ private:
+  int width_;
+  int height_;
+  TextureFormat format_;
+  bool mipmaps_;
+  std::vector<uint8_t> pixels_;
+  int dirtyMin_ = 0;  // a new texture is all dirty
+  int dirtyMax_;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+}  // namespace denim

@@ -1,0 +1,38 @@
+// What the UI overlay hands the renderer each frame: coloured, textured triangles in draw
+// order. Screen-space commands are in pixels (origin bottom-left) and draw over the 3D scene;
+// world-space ones (a canvas placed in front of a camera) are drawn with the camera's
+// view-projection after the transparent pass. The texture pointers are valid for the frame.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace denim {
+
+class Texture;
+
+struct UiVertex {
+  Vec3 position{0, 0, 0};
+  Vec2 uv{0, 0};
+  Color color = Color::White();
+};
+
+struct UiDrawCmd {
+  const Texture* texture = nullptr;  // none: plain colour
+  uint32_t firstVertex = 0;
+  uint32_t vertexCount = 0;  // a multiple of 3
+  bool worldSpace = false;
+};
+
+struct UiDrawList {
+  std::vector<UiVertex> vertices;
+  std::vector<UiDrawCmd> commands;
+  void Clear() {
+    vertices.clear();
+    commands.clear();
+  }
+};
+
+}  // namespace denim

@@ -36,11 +36,13 @@ int Random::Range(int minInclusive, int maxExclusive) {
   return static_cast<int>(minInclusive + static_cast<int64_t>(r % span));
 }
 
-float Random::value() {
-  // 24 bits over [0, 2^24] inclusive, so both 0 and 1 can come out.
-  const uint64_t r = NextBits() % ((1u << 24) + 1);
+float Random::UnitFromBits(uint64_t bits) {
+  const uint64_t r = bits % ((1u << 24) + 1);
   return static_cast<float>(r) / static_cast<float>(1u << 24);
 }
+
+// 24 bits over [0, 2^24] inclusive, so both 0 and 1 can come out.
+float Random::value() { return UnitFromBits(NextBits()); }
 
 float Random::Range(float minInclusive, float maxInclusive) {
   const float v = value();

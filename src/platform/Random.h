@@ -16,6 +16,8 @@ class Random {
   // A float in [0, 1].
   static float value();
   static uint64_t NextBits();
+  // The mapping of value(): 2^24 + 1 evenly spaced values from 0 to 1.
+  static float UnitFromBits(uint64_t bits);
 };
 
 }  // namespace denim

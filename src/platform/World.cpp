@@ -374,7 +374,7 @@ void World::Step(double dt) {
   ++frameCount;
   unscaledDeltaTime = static_cast<float>(dt);
   deltaTime = static_cast<float>(dt * timeScale);
-  time += static_cast<double>(deltaTime);
+  time += dt * timeScale;  // summed in double, so 150 frames of 1/60 s read as 2.5 s
   realTime += dt;
   Trace::SetClock(frameCount, time);
 

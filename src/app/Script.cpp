@@ -11,8 +11,8 @@ namespace denim {
 
 namespace {
 struct CommandShape {
-  int numbers;    // how many numbers follow the command
-  bool needsText; // one word (a control or file name) follows
+  int numbers;     // how many numbers follow the command
+  bool needsText;  // one word (a control or file name) follows
 };
 
 const std::map<std::string, CommandShape>& Commands() {
@@ -74,8 +74,8 @@ std::optional<Script> ParseScript(const std::string& text, ScriptError& error) {
     step.command = words[1];
     auto shape = Commands().find(step.command);
     if (shape == Commands().end()) return fail("unknown command \"" + step.command + "\"");
-    const size_t want = 2 + static_cast<size_t>(shape->second.numbers) +
-                        (shape->second.needsText ? 1 : 0);
+    const size_t want =
+        2 + static_cast<size_t>(shape->second.numbers) + (shape->second.needsText ? 1 : 0);
     if (words.size() != want) {
       return fail(step.command + " takes " + std::to_string(want - 2) + " argument(s)");
     }

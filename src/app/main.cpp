@@ -12,10 +12,12 @@ using namespace denim;
 namespace {
 // Options whose piece of the game has not landed yet: accepted, and said so once.
 void NoteLaterOptions(const Options& o) {
-  if (!o.framesDir.empty()) Log::Line("note: --frames is accepted; frame dumps come with the renderer");
+  if (!o.framesDir.empty())
+    Log::Line("note: --frames is accepted; frame dumps come with the renderer");
   if (!o.ads.empty()) Log::Line("note: --ads is accepted; the ad network comes later");
   if (o.autoplay > 0) Log::Line("note: --autoplay is accepted; the built-in player comes later");
-  if (o.sizeGiven) Log::Line("note: --size is accepted; it sizes the screen, drawing comes with the renderer");
+  if (o.sizeGiven)
+    Log::Line("note: --size is accepted; it sizes the screen, drawing comes with the renderer");
 }
 }  // namespace
 

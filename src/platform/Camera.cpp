@@ -15,7 +15,9 @@ void Camera::SetScreenSize(int width, int height) {
   Screen() = Vec2(static_cast<float>(width), static_cast<float>(height));
 }
 
-Vec2 Camera::ScreenSize() { return Screen(); }
+Vec2 Camera::ScreenSize() {
+  return Screen();
+}
 
 void Camera::OnEnable() {
   if (!main) main = Ref<Camera>(this);

@@ -26,7 +26,9 @@ SequenceHandle Component::StartSequence(Sequence sequence) {
   return World::Current().StartSequence(this, std::move(sequence));
 }
 
-void Component::StopSequence(SequenceHandle handle) { World::Current().StopSequence(handle); }
+void Component::StopSequence(SequenceHandle handle) {
+  World::Current().StopSequence(handle);
+}
 
 void Component::StopAllSequences() {
   World* w = World::CurrentOrNull();
@@ -47,7 +49,9 @@ void Component::CancelInvoke(const std::string& name) {
   World::Current().CancelInvoke(this, &name);
 }
 
-void Component::CancelInvoke() { World::Current().CancelInvoke(this, nullptr); }
+void Component::CancelInvoke() {
+  World::Current().CancelInvoke(this, nullptr);
+}
 
 bool Component::IsInvoking(const std::string& name) const {
   return World::Current().IsInvoking(this, name);

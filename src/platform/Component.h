@@ -65,12 +65,15 @@ class Component : public Object {
 
   SceneObject* owner_ = nullptr;
   size_t dispatchIndex_ = 0;
+  size_t hookIndex_[3] = {0, 0, 0};  // places in the Update, LateUpdate, FixedUpdate lists
+  uint8_t hookMask_ = 0;
   std::vector<uint32_t> sequences_;
   bool enabled_ = true;
   bool awoken_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not since
   bool started_ = false;
   bool destroyed_ = false;
+  bool ownerActive_ = true;  // mirrors the object's activeInHierarchy, read by every dispatch
 };
 
 }  // namespace denim

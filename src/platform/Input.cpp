@@ -60,10 +60,18 @@ bool Apply(std::vector<Touch>& touches, const FingerEvent& e) {
 }
 }  // namespace
 
-void Input::FingerDown(int f, Vec2 p) { State().queue.push_back({EventKind::Down, f, p}); }
-void Input::FingerMove(int f, Vec2 p) { State().queue.push_back({EventKind::Move, f, p}); }
-void Input::FingerUp(int f, Vec2 p) { State().queue.push_back({EventKind::Up, f, p}); }
-void Input::FingerCancel(int f) { State().queue.push_back({EventKind::Cancel, f, {}}); }
+void Input::FingerDown(int f, Vec2 p) {
+  State().queue.push_back({EventKind::Down, f, p});
+}
+void Input::FingerMove(int f, Vec2 p) {
+  State().queue.push_back({EventKind::Move, f, p});
+}
+void Input::FingerUp(int f, Vec2 p) {
+  State().queue.push_back({EventKind::Up, f, p});
+}
+void Input::FingerCancel(int f) {
+  State().queue.push_back({EventKind::Cancel, f, {}});
+}
 
 void Input::Reset() {
   State().queue.clear();
@@ -85,7 +93,9 @@ void Input::BeginFrame() {
   }
 }
 
-int Input::touchCount() { return static_cast<int>(State().touches.size()); }
+int Input::touchCount() {
+  return static_cast<int>(State().touches.size());
+}
 
 Touch Input::GetTouch(int index) {
   const auto& t = State().touches;
@@ -93,9 +103,13 @@ Touch Input::GetTouch(int index) {
   return t[static_cast<size_t>(index)];
 }
 
-const Touch* Input::FindTouch(int fingerId) { return Find(State().touches, fingerId); }
+const Touch* Input::FindTouch(int fingerId) {
+  return Find(State().touches, fingerId);
+}
 
-const std::vector<Touch>& Input::Touches() { return State().touches; }
+const std::vector<Touch>& Input::Touches() {
+  return State().touches;
+}
 
 bool Input::IsPointerOverUI(int fingerId) {
   const InputState& s = State();

@@ -18,9 +18,17 @@ void Write(const char* ev, const char* prefix, const std::string& text) {
 }
 }  // namespace
 
-void Log::Line(const std::string& text) { Write("log", "", text); }
-void Log::Warning(const std::string& text) { Write("warn", "warning: ", text); }
-void Log::Error(const std::string& text) { Write("error", "error: ", text); }
-void Log::SetQuiet(bool quiet) { Quiet() = quiet; }
+void Log::Line(const std::string& text) {
+  Write("log", "", text);
+}
+void Log::Warning(const std::string& text) {
+  Write("warn", "warning: ", text);
+}
+void Log::Error(const std::string& text) {
+  Write("error", "error: ", text);
+}
+void Log::SetQuiet(bool quiet) {
+  Quiet() = quiet;
+}
 
 }  // namespace denim

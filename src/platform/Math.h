@@ -30,12 +30,20 @@ struct Color {
   friend bool operator==(const Color&, const Color&) = default;
 };
 
-inline float Clamp01(float f) { return f < 0 ? 0 : (f > 1 ? 1 : f); }
+inline float Clamp01(float f) {
+  return f < 0 ? 0 : (f > 1 ? 1 : f);
+}
 
 // a + (b - a) * f with f clamped to 0..1.
-inline float Blend(float a, float b, float f) { return a + (b - a) * Clamp01(f); }
-inline Vec2 Blend(Vec2 a, Vec2 b, float f) { return a + (b - a) * Clamp01(f); }
-inline Vec3 Blend(Vec3 a, Vec3 b, float f) { return a + (b - a) * Clamp01(f); }
+inline float Blend(float a, float b, float f) {
+  return a + (b - a) * Clamp01(f);
+}
+inline Vec2 Blend(Vec2 a, Vec2 b, float f) {
+  return a + (b - a) * Clamp01(f);
+}
+inline Vec3 Blend(Vec3 a, Vec3 b, float f) {
+  return a + (b - a) * Clamp01(f);
+}
 inline Color Blend(Color a, Color b, float f) {
   f = Clamp01(f);
   return {a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f,

@@ -20,9 +20,13 @@ Source& TheSource() {
 }
 }  // namespace
 
-void Random::InitState(uint64_t seed) { TheSource().state = seed; }
+void Random::InitState(uint64_t seed) {
+  TheSource().state = seed;
+}
 
-uint64_t Random::NextBits() { return TheSource().Next(); }
+uint64_t Random::NextBits() {
+  return TheSource().Next();
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
@@ -42,7 +46,9 @@ float Random::UnitFromBits(uint64_t bits) {
 }
 
 // 24 bits over [0, 2^24] inclusive, so both 0 and 1 can come out.
-float Random::value() { return UnitFromBits(NextBits()); }
+float Random::value() {
+  return UnitFromBits(NextBits());
+}
 
 float Random::Range(float minInclusive, float maxInclusive) {
   const float v = value();

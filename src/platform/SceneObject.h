@@ -3,8 +3,10 @@
 // across frames.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Object.h"
@@ -37,7 +39,7 @@ class SceneObject : public Object {
   T* AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
-    Attach(std::move(c));
+    Attach(std::move(c), HookMaskOf<T>());
     return raw;
   }
 
@@ -58,7 +60,12 @@ class SceneObject : public Object {
  private:
   friend class World;
   explicit SceneObject(std::string n) : name(std::move(n)), transform_(this) {}
-  void Attach(std::unique_ptr<Component> c);
+  void Attach(std::unique_ptr<Component> c, uint8_t hookMask);
+
+  // Which per-frame hooks T overrides: the frame only calls those. A hook T does not
+  // override names Component's own member, so its pointer type is Component's.
+  template <class T>
+  static constexpr uint8_t HookMaskOf();
 
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
@@ -67,6 +74,18 @@ class SceneObject : public Object {
   bool destroyed_ = false;
   bool survivesLoad_ = false;
 };
+
+enum HookBits : uint8_t { kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedUpdate = 4 };
+
+template <class T>
+constexpr uint8_t SceneObject::HookMaskOf() {
+  using Base = void (Component::*)();
+  uint8_t mask = 0;
+  if (!std::is_same_v<decltype(&T::Update), Base>) mask |= kHookUpdate;
+  if (!std::is_same_v<decltype(&T::LateUpdate), Base>) mask |= kHookLateUpdate;
+  if (!std::is_same_v<decltype(&T::FixedUpdate), Base>) mask |= kHookFixedUpdate;
+  return mask;
+}
 
 template <class T>
 T* SceneObject::GetComponentInChildren(bool includeInactive) const {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 
@@ -44,6 +45,9 @@ class Sequence {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
+    // Frames come from a pool, so the frames of many sequences sit close in memory.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -66,17 +70,20 @@ class Sequence {
   Handle handle_;
 };
 
+class World;
+
 struct SequenceState {
+  World* world = nullptr;
   uint32_t id = 0;
   Component* owner = nullptr;
   LifeId ownerLife;
   Sequence::Handle handle;
   SequenceStatus status = SequenceStatus::Running;
   WaitKind wait = WaitKind::None;
-  double due = 0;             // clock value at which a Seconds/RealSeconds wait ends
-  int64_t waitFrame = 0;      // frame in which the wait began
+  double due = 0;                 // clock value at which a Seconds/RealSeconds wait ends
+  int64_t waitFrame = 0;          // frame in which the wait began
   bool waitBeforeRender = false;  // an EndOfFrame wait asked for before this frame's render
-  uint32_t waitFor = 0;       // the sequence a Sequence wait is for
+  uint32_t waitFor = 0;           // the sequence a Sequence wait is for
 };
 
 // Fills in the wait of the sequence being suspended. Defined with the scheduler.

@@ -21,7 +21,9 @@ TraceState& State() {
 }
 
 // Game time rounded to 0.1 ms: readable, and the same on every machine for the same run.
-double RoundedTime(double t) { return std::round(t * 10000.0) / 10000.0; }
+double RoundedTime(double t) {
+  return std::round(t * 10000.0) / 10000.0;
+}
 }  // namespace
 
 bool Trace::Open(const std::string& path) {
@@ -44,7 +46,9 @@ void Trace::Close() {
   s.lines.clear();
 }
 
-bool Trace::IsOn() { return State().file || State().memory; }
+bool Trace::IsOn() {
+  return State().file || State().memory;
+}
 
 void Trace::Emit(const char* ev, const Json& fields) {
   TraceState& s = State();
@@ -65,7 +69,9 @@ void Trace::Emit(const char* ev, const Json& fields) {
   }
 }
 
-const std::vector<std::string>& Trace::Lines() { return State().lines; }
+const std::vector<std::string>& Trace::Lines() {
+  return State().lines;
+}
 
 std::vector<Json> Trace::Events(const std::string& ev) {
   std::vector<Json> out;

@@ -14,19 +14,34 @@ float Evaluate(Ease ease, float t) {
   constexpr float kBack = 1.70158f;
   constexpr float kPi = 3.14159265358979f;
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return t * (2 - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-    case Ease::InCubic: return t * t * t;
-    case Ease::OutCubic: { const float u = t - 1; return u * u * u + 1; }
+    case Ease::Linear:
+      return t;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return t * (2 - t);
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+    case Ease::InCubic:
+      return t * t * t;
+    case Ease::OutCubic: {
+      const float u = t - 1;
+      return u * u * u + 1;
+    }
     case Ease::InOutCubic:
       return t < 0.5f ? 4 * t * t * t : (t - 1) * (2 * t - 2) * (2 * t - 2) + 1;
-    case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-    case Ease::OutSine: return std::sin(t * kPi / 2);
-    case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
-    case Ease::InBack: return t * t * ((kBack + 1) * t - kBack);
-    case Ease::OutBack: { const float u = t - 1; return u * u * ((kBack + 1) * u + kBack) + 1; }
+    case Ease::InSine:
+      return 1 - std::cos(t * kPi / 2);
+    case Ease::OutSine:
+      return std::sin(t * kPi / 2);
+    case Ease::InOutSine:
+      return -(std::cos(kPi * t) - 1) / 2;
+    case Ease::InBack:
+      return t * t * ((kBack + 1) * t - kBack);
+    case Ease::OutBack: {
+      const float u = t - 1;
+      return u * u * ((kBack + 1) * u + kBack) + 1;
+    }
     case Ease::InOutBack: {
       const float s = kBack * 1.525f;
       if (t < 0.5f) return (2 * t) * (2 * t) * ((s + 1) * 2 * t - s) / 2;
@@ -35,8 +50,14 @@ float Evaluate(Ease ease, float t) {
     }
     case Ease::OutBounce: {
       if (t < 1 / 2.75f) return 7.5625f * t * t;
-      if (t < 2 / 2.75f) { t -= 1.5f / 2.75f; return 7.5625f * t * t + 0.75f; }
-      if (t < 2.5f / 2.75f) { t -= 2.25f / 2.75f; return 7.5625f * t * t + 0.9375f; }
+      if (t < 2 / 2.75f) {
+        t -= 1.5f / 2.75f;
+        return 7.5625f * t * t + 0.75f;
+      }
+      if (t < 2.5f / 2.75f) {
+        t -= 2.25f / 2.75f;
+        return 7.5625f * t * t + 0.9375f;
+      }
       t -= 2.625f / 2.75f;
       return 7.5625f * t * t + 0.984375f;
     }
@@ -130,7 +151,9 @@ void TweenSystem::Advance(float dt, int64_t frame) {
 // ---------------------------------------------------------------- facility
 
 namespace {
-TweenSystem& Sys() { return World::Current().Tweens(); }
+TweenSystem& Sys() {
+  return World::Current().Tweens();
+}
 
 template <class V>
 V Lerp(V a, V b, float f) {
@@ -229,8 +252,8 @@ Tween Tweens::AnchorPos(RectTransform* r, Vec2 to, float duration) {
   });
 }
 
-Tween Tweens::Value(const Object* owner, std::function<float()> get,
-                    std::function<void(float)> set, float to, float duration) {
+Tween Tweens::Value(const Object* owner, std::function<float()> get, std::function<void(float)> set,
+                    float to, float duration) {
   const float from = get();
   return Sys().Add(owner, duration, [set = std::move(set), from, to](float e, bool done) {
     set(done ? to : Lerp(from, to, e));

@@ -18,8 +18,21 @@ class Camera;
 class RectTransform;
 
 enum class Ease {
-  Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic,
-  InSine, OutSine, InOutSine, InBack, OutBack, InOutBack, OutBounce, OutElastic
+  Linear,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InSine,
+  OutSine,
+  InOutSine,
+  InBack,
+  OutBack,
+  InOutBack,
+  OutBounce,
+  OutElastic
 };
 
 float Evaluate(Ease ease, float t);
@@ -78,8 +91,8 @@ struct Tweens {
   static Tween FieldOfView(Camera* c, float to, float duration);
   static Tween AnchorPos(RectTransform* r, Vec2 to, float duration);
   // A float of a live object, read and written through the given functions.
-  static Tween Value(const Object* owner, std::function<float()> get, std::function<void(float)> set,
-                     float to, float duration);
+  static Tween Value(const Object* owner, std::function<float()> get,
+                     std::function<void(float)> set, float to, float duration);
 };
 
 }  // namespace denim

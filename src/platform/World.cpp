@@ -39,7 +39,7 @@ World::World() : tweens_(std::make_unique<TweenSystem>()) {
 
 World::~World() {
   // Tear the scene down without hooks: the process (or test) is done with it.
-  for (auto& s : sequences_) {
+  for (SequenceState* s : sequences_) {
     if (s->handle) s->handle.destroy();
   }
   sequences_.clear();
@@ -58,7 +58,9 @@ World& World::Current() {
   return *w;
 }
 
-World* World::CurrentOrNull() { return CurrentSlot(); }
+World* World::CurrentOrNull() {
+  return CurrentSlot();
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -75,8 +77,10 @@ SceneObject* World::CreateObject(const std::string& name, Transform* parent) {
   return raw;
 }
 
-void SceneObject::Attach(std::unique_ptr<Component> c) {
+void SceneObject::Attach(std::unique_ptr<Component> c, uint8_t hookMask) {
   c->owner_ = this;
+  c->hookMask_ = hookMask;
+  c->ownerActive_ = activeInHierarchy_;
   Component* raw = c.get();
   components_.push_back(std::move(c));
   World::Current().AddComponent(raw);
@@ -85,6 +89,11 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
 void World::AddComponent(Component* c) {
   c->dispatchIndex_ = components_.size();
   components_.push_back(c);
+  for (int k = 0; k < 3; ++k) {
+    if (!(c->hookMask_ & (1 << k))) continue;
+    c->hookIndex_[k] = hookLists_[k].size();
+    hookLists_[k].push_back(c);
+  }
   pendingStart_.push_back(c);
   if (buildDepth_ > 0) {
     buildPending_.push_back(c);
@@ -128,7 +137,9 @@ void Component::SetEnabled(bool enabled) {
   }
 }
 
-void SceneObject::SetActive(bool active) { World::Current().SetActive(this, active); }
+void SceneObject::SetActive(bool active) {
+  World::Current().SetActive(this, active);
+}
 
 void World::SetActive(SceneObject* o, bool active) {
   if (o->activeSelf_ == active) return;
@@ -136,7 +147,9 @@ void World::SetActive(SceneObject* o, bool active) {
   RefreshActive(o);
 }
 
-void World::OnHierarchyChanged(SceneObject* moved) { RefreshActive(moved); }
+void World::OnHierarchyChanged(SceneObject* moved) {
+  RefreshActive(moved);
+}
 
 void World::CollectSubtree(SceneObject* root, std::vector<SceneObject*>& out) const {
   out.push_back(root);
@@ -156,6 +169,7 @@ void World::RefreshActive(SceneObject* root) {
     const bool now = o->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
     if (now == o->activeInHierarchy_) continue;
     o->activeInHierarchy_ = now;
+    for (auto& c : o->components_) c->ownerActive_ = now;
     changed.push_back(o);
   }
   if (buildDepth_ > 0) return;
@@ -236,7 +250,7 @@ void World::DestroyComponentNow(Component* c) {
   DisableComponent(c);
   if (c->awoken_) Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
   c->StopAllSequences();
-  components_[c->dispatchIndex_] = nullptr;
+  Unlist(c);
   listsDirty_ = true;
   auto& list = o->components_;
   list.erase(std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }));
@@ -259,7 +273,7 @@ void World::DestroyNow(SceneObject* root) {
   // Children first, so no transform outlives the parent it points at.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     SceneObject* o = *it;
-    for (auto& c : o->components_) components_[c->dispatchIndex_] = nullptr;
+    for (auto& c : o->components_) Unlist(c.get());
     o->transform_.children_.clear();
     auto idx = objectIndex_.find(o);
     if (idx != objectIndex_.end()) {
@@ -270,6 +284,13 @@ void World::DestroyNow(SceneObject* root) {
   listsDirty_ = true;
 }
 
+void World::Unlist(Component* c) {
+  components_[c->dispatchIndex_] = nullptr;
+  for (int k = 0; k < 3; ++k) {
+    if (c->hookMask_ & (1 << k)) hookLists_[k][c->hookIndex_[k]] = nullptr;
+  }
+}
+
 void World::CompactLists() {
   if (!listsDirty_) return;
   listsDirty_ = false;
@@ -277,6 +298,10 @@ void World::CompactLists() {
   for (size_t i = 0; i < objects_.size(); ++i) objectIndex_[objects_[i].get()] = i;
   std::erase(components_, nullptr);
   for (size_t i = 0; i < components_.size(); ++i) components_[i]->dispatchIndex_ = i;
+  for (int k = 0; k < 3; ++k) {
+    std::erase(hookLists_[k], nullptr);
+    for (size_t i = 0; i < hookLists_[k].size(); ++i) hookLists_[k][i]->hookIndex_[k] = i;
+  }
   // pendingStart_ may hold removed components: keep only those still dispatched.
   std::erase_if(pendingStart_, [this](Component* c) {
     return c->dispatchIndex_ >= components_.size() || components_[c->dispatchIndex_] != c;
@@ -305,9 +330,13 @@ std::vector<SceneObject*> World::Objects() const {
   return out;
 }
 
-size_t World::ObjectCount() const { return objectIndex_.size(); }
+size_t World::ObjectCount() const {
+  return objectIndex_.size();
+}
 
-World::BuildScope::BuildScope(World& w) : world_(w) { ++world_.buildDepth_; }
+World::BuildScope::BuildScope(World& w) : world_(w) {
+  ++world_.buildDepth_;
+}
 
 World::BuildScope::~BuildScope() {
   if (--world_.buildDepth_ == 0) world_.EndBuild();
@@ -338,7 +367,9 @@ int World::SceneIndex(const std::string& name) {
   return -1;
 }
 
-void World::LoadScene(int index) { pendingLoad_ = index; }
+void World::LoadScene(int index) {
+  pendingLoad_ = index;
+}
 
 void World::LoadSceneNow(int index) {
   const FramePhase was = phase_;
@@ -389,7 +420,7 @@ void World::Step(double dt) {
   RunStarts();
 
   phase_ = FramePhase::Update;
-  RunPhase(&Component::Update, "Update");
+  RunPhase(0, &Component::Update, "Update");
 
   phase_ = FramePhase::Sequences;
   ResumeSequences(false);
@@ -397,7 +428,7 @@ void World::Step(double dt) {
   tweens_->Advance(deltaTime, frameCount);
 
   phase_ = FramePhase::LateUpdate;
-  RunPhase(&Component::LateUpdate, "LateUpdate");
+  RunPhase(1, &Component::LateUpdate, "LateUpdate");
 
   phase_ = FramePhase::Destroy;
   CarryOutDestroys();
@@ -424,7 +455,7 @@ void World::RunFixedSteps() {
   while (fixedAccumulator_ + kClockEpsilon >= kFixedStep) {
     fixedAccumulator_ -= kFixedStep;
     fixedTime += kFixedStep;
-    RunPhase(&Component::FixedUpdate, "FixedUpdate");
+    RunPhase(2, &Component::FixedUpdate, "FixedUpdate");
     for (auto& h : hooks.physics) h(kFixedStep);
   }
 }
@@ -445,14 +476,13 @@ void World::RunStarts() {
   pendingStart_.swap(waiting);
 }
 
-void World::RunPhase(void (Component::*hook)(), const char* name) {
+void World::RunPhase(int list, void (Component::*hook)(), const char* name) {
   // Components added during the phase start next frame, so the count taken now is enough.
-  const size_t n = components_.size();
+  std::vector<Component*>& comps = hookLists_[list];
+  const size_t n = comps.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (!c || !c->started_ || !c->enabled_ || c->destroyed_ || !c->owner_->activeInHierarchy_) {
-      continue;
-    }
+    Component* c = comps[i];
+    if (!c || !c->started_ || !c->enabled_ || c->destroyed_ || !c->ownerActive_) continue;
     try {
       (c->*hook)();
     } catch (const std::exception& e) {
@@ -478,15 +508,23 @@ SequenceHandle World::StartSequence(Component* owner, Sequence sequence) {
                  " is on an inactive object");
     return {};
   }
-  auto state = std::make_unique<SequenceState>();
+  SequenceState* state = nullptr;
+  if (!freeStates_.empty()) {
+    state = freeStates_.back();
+    freeStates_.pop_back();
+    *state = SequenceState{};
+  } else {
+    state = &sequencePool_.emplace_back();
+  }
+  state->world = this;
   state->id = nextSequenceId_++;
   state->owner = owner;
   state->ownerLife = owner->Life();
   state->handle = h;
-  h.promise().state = state.get();
+  h.promise().state = state;
   SequenceState& s = *state;
   sequenceById_[s.id] = &s;
-  sequences_.push_back(std::move(state));
+  sequences_.push_back(state);
   owner->sequences_.push_back(s.id);
   Resume(s);
   return SequenceHandle{s.id};
@@ -518,7 +556,8 @@ void World::Resume(SequenceState& s) {
 }
 
 void BeginWait(SequenceState* s, WaitKind kind, double seconds, uint32_t waitFor) {
-  World& w = World::Current();
+  World& w = *s->world;
+  if (kind == WaitKind::EndOfFrame) ++w.endOfFrameWaiters_;
   s->wait = kind;
   s->waitFrame = w.frameCount;
   s->waitFor = waitFor;
@@ -549,6 +588,8 @@ void World::StopSequence(SequenceHandle handle) {
 }
 
 void World::ResumeSequences(bool endOfFrame) {
+  if (endOfFrame && endOfFrameWaiters_ == 0) return;
+  if (endOfFrame) endOfFrameWaiters_ = 0;  // counted again by the waits begun from here on
   // Sequences started during this pass ran their first step already: take the count now.
   const size_t n = sequences_.size();
   for (size_t i = 0; i < n; ++i) {
@@ -567,6 +608,7 @@ void World::ResumeSequences(bool endOfFrame) {
         break;
       case WaitKind::EndOfFrame:
         ready = endOfFrame && (frameCount > s.waitFrame || s.waitBeforeRender);
+        if (endOfFrame && !ready) ++endOfFrameWaiters_;
         break;
       case WaitKind::Sequence:
         ready = !endOfFrame && !IsSequenceRunning(SequenceHandle{s.waitFor});
@@ -582,19 +624,21 @@ void World::ResumeSequences(bool endOfFrame) {
 void World::CompactSequences() {
   if (!sequencesDirty_) return;
   sequencesDirty_ = false;
-  std::erase_if(sequences_, [this](std::unique_ptr<SequenceState>& s) {
+  std::erase_if(sequences_, [this](SequenceState* s) {
     if (s->status != SequenceStatus::Done && s->status != SequenceStatus::Stopped) return false;
     sequenceById_.erase(s->id);
     if (Object::IsLive(s->ownerLife)) std::erase(s->owner->sequences_, s->id);
     s->handle.destroy();
+    s->handle = nullptr;
+    freeStates_.push_back(s);
     return true;
   });
 }
 
 // ---------------------------------------------------------------- delayed calls
 
-void World::Invoke(Component* owner, const std::string& name, std::function<void()> fn,
-                   float delay, float interval, bool repeating) {
+void World::Invoke(Component* owner, const std::string& name, std::function<void()> fn, float delay,
+                   float interval, bool repeating) {
   invocations_.push_back(Invocation{owner, owner->Life(), name, std::move(fn),
                                     time + static_cast<double>(delay), interval, repeating});
 }
@@ -607,8 +651,7 @@ void World::CancelInvoke(const Component* owner, const std::string* name) {
 
 bool World::IsInvoking(const Component* owner, const std::string& name) const {
   for (const Invocation& inv : invocations_) {
-    if (inv.owner == owner && !inv.cancelled && inv.name == name &&
-        Object::IsLive(inv.ownerLife)) {
+    if (inv.owner == owner && !inv.cancelled && inv.name == name && Object::IsLive(inv.ownerLife)) {
       return true;
     }
   }

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,7 +40,17 @@ using Template = std::function<SceneObject*(Transform* parent)>;
 using SceneBuilder = std::function<void()>;
 
 enum class FramePhase : uint8_t {
-  Idle, Physics, Input, Start, Update, Sequences, LateUpdate, Destroy, Render, EndOfFrame, Load
+  Idle,
+  Physics,
+  Input,
+  Start,
+  Update,
+  Sequences,
+  LateUpdate,
+  Destroy,
+  Render,
+  EndOfFrame,
+  Load
 };
 
 class World {
@@ -95,18 +106,18 @@ class World {
 
   // Engine subsystems hook into the frame here; the platform never calls game code directly.
   struct Hooks {
-    std::vector<std::function<void(float)>> physics;   // after FixedUpdate, with the step
-    std::vector<std::function<void()>> input;          // step 2, after touches are read
-    std::vector<std::function<void()>> render;         // step 8
-    std::vector<std::function<void()>> present;        // step 9, after end-of-frame sequences
+    std::vector<std::function<void(float)>> physics;    // after FixedUpdate, with the step
+    std::vector<std::function<void()>> input;           // step 2, after touches are read
+    std::vector<std::function<void()>> render;          // step 8
+    std::vector<std::function<void()>> present;         // step 9, after end-of-frame sequences
     std::vector<std::function<void(int)>> sceneLoaded;  // after a load, with its index
   };
   Hooks hooks;
 
   // --- clocks ---
-  double time = 0;             // game clock, seconds since the run began
-  float deltaTime = 0;         // this frame's game time
-  double realTime = 0;         // real clock
+  double time = 0;      // game clock, seconds since the run began
+  float deltaTime = 0;  // this frame's game time
+  double realTime = 0;  // real clock
   float unscaledDeltaTime = 0;
   float timeScale = 1;
   double fixedTime = 0;
@@ -164,11 +175,12 @@ class World {
   void CarryOutDestroys();
   void DestroyNow(SceneObject* root);
   void DestroyComponentNow(Component* c);
+  void Unlist(Component* c);
   void CompactLists();
   void EndBuild();
   void RunFixedSteps();
   void RunStarts();
-  void RunPhase(void (Component::*hook)(), const char* name);
+  void RunPhase(int list, void (Component::*hook)(), const char* name);
   void ResumeSequences(bool endOfFrame);
   void Resume(SequenceState& s);
   void CompactSequences();
@@ -178,6 +190,8 @@ class World {
   std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order; null = removed
   std::unordered_map<const SceneObject*, size_t> objectIndex_;
   std::vector<Component*> components_;  // creation order; null = removed
+  // Components that override Update, LateUpdate, FixedUpdate; creation order; null = removed.
+  std::vector<Component*> hookLists_[3];
   std::vector<Component*> pendingStart_;
   std::vector<Component*> buildPending_;
   std::vector<Ref<Object>> pendingDestroy_;
@@ -185,10 +199,13 @@ class World {
   bool listsDirty_ = false;
   int buildDepth_ = 0;
 
-  std::vector<std::unique_ptr<SequenceState>> sequences_;  // start order
+  std::vector<SequenceState*> sequences_;   // start order
+  std::deque<SequenceState> sequencePool_;  // stable storage; freed states are reused
+  std::vector<SequenceState*> freeStates_;
   std::unordered_map<uint32_t, SequenceState*> sequenceById_;
   uint32_t nextSequenceId_ = 1;
   bool sequencesDirty_ = false;
+  int endOfFrameWaiters_ = 0;  // waits for the end of the frame begun since the last pass
 
   std::vector<Invocation> invocations_;
   std::unique_ptr<TweenSystem> tweens_;
@@ -221,8 +238,12 @@ struct SceneManager {
 };
 
 // Free helpers in the style of the game: Destroy(obj), Instantiate(template, parent).
-inline void Destroy(Object* target) { World::Current().Destroy(target); }
-inline void DontDestroyOnLoad(SceneObject* o) { World::Current().DontDestroyOnLoad(o); }
+inline void Destroy(Object* target) {
+  World::Current().Destroy(target);
+}
+inline void DontDestroyOnLoad(SceneObject* o) {
+  World::Current().DontDestroyOnLoad(o);
+}
 inline SceneObject* Instantiate(const Template& t, Transform* parent = nullptr) {
   return World::Current().Instantiate(t, parent);
 }

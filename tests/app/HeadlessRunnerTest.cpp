@@ -53,11 +53,10 @@ TEST(Script, BadScriptsNameTheLine) {
 TEST(HeadlessRun, BadScriptExitsWithStatus3AndWritesNoTrace) {
   TempDir d;
   d.Write("bad.txt", "0 down 1 2\n0.5 wiggle\n");
-  auto r = RunDenim("--headless --script " + d / "bad.txt" + " --trace " + d / "t.jsonl" +
-                    Folders(d));
+  auto r =
+      RunDenim("--headless --script " + d / "bad.txt" + " --trace " + d / "t.jsonl" + Folders(d));
   EXPECT_EQ(r.status, 3);
-  EXPECT_NE(r.output.find("bad.txt:2: unknown command \"wiggle\""), std::string::npos)
-      << r.output;
+  EXPECT_NE(r.output.find("bad.txt:2: unknown command \"wiggle\""), std::string::npos) << r.output;
   EXPECT_FALSE(std::filesystem::exists(d / "t.jsonl"));
 
   auto missing = RunDenim("--headless --script " + d / "none.txt" + Folders(d));
@@ -86,8 +85,8 @@ TEST(HeadlessRun, SameSeedScriptAndDtGiveAByteIdenticalTraceWhateverTheFolders) 
 TEST(HeadlessRun, OptionsOfLaterPiecesAreAcceptedAndSaidOnce) {
   TempDir d;
   d.Write("s.txt", "0.2 quit\n");
-  auto r = RunDenim("--headless --ads fill=0,error=NO_FILL --script " + d / "s.txt" +
-                    " --trace " + d / "t.jsonl" + Folders(d));
+  auto r = RunDenim("--headless --ads fill=0,error=NO_FILL --script " + d / "s.txt" + " --trace " +
+                    d / "t.jsonl" + Folders(d));
   EXPECT_EQ(r.status, 0) << r.output;
   const std::string trace = TempDir::Read(d / "t.jsonl");
   size_t count = 0;

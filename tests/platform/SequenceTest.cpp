@@ -173,9 +173,12 @@ TEST_F(SequenceTest, StartOnInactiveObjectIsRefused) {
 
 TEST_F(SequenceTest, DelayedCallsRunOnceRepeatAndCancelByName) {
   int once = 0, repeat = 0, fast = 0;
-  s->Invoke("once", [&] { ++once; }, 0.1f);
-  s->InvokeRepeating("repeat", [&] { ++repeat; }, 0.1f, 0.2f);
-  s->InvokeRepeating("fast", [&] { ++fast; }, 0, 0.001f);  // shorter than a frame
+  s->Invoke(
+      "once", [&] { ++once; }, 0.1f);
+  s->InvokeRepeating(
+      "repeat", [&] { ++repeat; }, 0.1f, 0.2f);
+  s->InvokeRepeating(
+      "fast", [&] { ++fast; }, 0, 0.001f);  // shorter than a frame
   EXPECT_TRUE(s->IsInvoking("once"));
   Frames(60);
   EXPECT_EQ(once, 1);
@@ -191,7 +194,8 @@ TEST_F(SequenceTest, DelayedCallsRunOnceRepeatAndCancelByName) {
 
 TEST_F(SequenceTest, DelayedCallsGoOnWhileInactiveAndEndWithTheObject) {
   int calls = 0;
-  s->InvokeRepeating("tick", [&] { ++calls; }, 0, 0.1f);
+  s->InvokeRepeating(
+      "tick", [&] { ++calls; }, 0, 0.1f);
   s->gameObject()->SetActive(false);
   Frames(30);
   EXPECT_GE(calls, 5);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/Singleton.h"
-#include "platform/Tweens.h"
 #include "platform/Trace.h"
+#include "platform/Tweens.h"
 #include "support/Recorder.h"
 
 namespace denim {
@@ -57,8 +57,10 @@ class PhaseProbe : public Recorder {
   void Start() override {
     Log("Start");
     StartSequence(Steps());
-    Invoke("call", [this] { Log("invoke"); }, 0.0f);
-    Tweens::Value(this, [] { return 0.0f; }, [this](float) { Log("tween"); }, 1, 10);
+    Invoke(
+        "call", [this] { Log("invoke"); }, 0.0f);
+    Tweens::Value(
+        this, [] { return 0.0f; }, [this](float) { Log("tween"); }, 1, 10);
   }
   Sequence Steps() {
     co_await NextFrame{};
@@ -77,8 +79,8 @@ TEST_F(WorldTest, SequencesDelayedCallsAndTweensRunBetweenUpdateAndLateUpdate) {
   world.Step(0.01);  // below a physics step, to keep FixedUpdate out of the journal
   EXPECT_EQ(journal.Take(), (Lines{"p.Start", "p.Update", "p.invoke", "p.LateUpdate", "render"}));
   world.Step(0.001);
-  EXPECT_EQ(journal.Take(), (Lines{"p.Update", "p.sequence", "p.tween", "p.LateUpdate", "render",
-                                   "p.endOfFrame"}));
+  EXPECT_EQ(journal.Take(),
+            (Lines{"p.Update", "p.sequence", "p.tween", "p.LateUpdate", "render", "p.endOfFrame"}));
 }
 
 TEST_F(WorldTest, DestroyedObjectGetsNoFurtherHooks) {
@@ -124,8 +126,8 @@ TEST_F(WorldTest, ComponentOnInactiveObjectAwakesOnFirstActivation) {
   EXPECT_TRUE(journal.Take().empty());
   o->SetActive(true);
   world.Step(kDt);
-  EXPECT_EQ(journal.Take(), (Lines{"late.Awake", "late.OnEnable", "late.Start", "late.Update",
-                                   "late.LateUpdate"}));
+  EXPECT_EQ(journal.Take(),
+            (Lines{"late.Awake", "late.OnEnable", "late.Start", "late.Update", "late.LateUpdate"}));
 }
 
 TEST_F(WorldTest, ReparentingKeepsWorldPlacementOrLocal) {
@@ -200,7 +202,8 @@ class Keeper : public Component {
   }
   void Start() override {
     StartSequence(Count());
-    InvokeRepeating("tick", [this] { ++invoked; }, 0.1f, 0.1f);
+    InvokeRepeating(
+        "tick", [this] { ++invoked; }, 0.1f, 0.1f);
   }
   Sequence Count() {
     while (true) {

@@ -88,6 +88,10 @@ bool Audio::HasLowPassFilter() {
   return CurrentAudioBackend().HasLowPassFilter();
 }
 
+bool Audio::HasLoopback() {
+  return OpenALHasLoopback();
+}
+
 std::vector<float> Audio::RenderLoopback(int frames) {
   if (frames <= 0) return {};
   return CurrentAudioBackend().Render(frames);

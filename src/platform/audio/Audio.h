@@ -39,6 +39,9 @@ class Audio {
   // Whether the low music output has a real low-pass filter (EFX).
   static bool HasLowPassFilter();
 
+  // Whether OpenAL offers the loopback device on this machine.
+  static bool HasLoopback();
+
   // Loopback only: mixes `frames` frames and returns them as interleaved stereo floats
   // (2 * frames values, -1..1). Empty on any other backend.
   static std::vector<float> RenderLoopback(int frames);

@@ -57,5 +57,6 @@ uint32_t AudioBackendGeneration();
 // Factories, one per backend file. The OpenAL one returns null and fills `error` on failure.
 std::unique_ptr<AudioBackend> CreateNullAudioBackend();
 std::unique_ptr<AudioBackend> CreateOpenALAudioBackend(bool loopback, std::string& error);
+bool OpenALHasLoopback();
 
 }  // namespace denim

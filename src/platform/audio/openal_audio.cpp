@@ -347,6 +347,10 @@ class OpenALAudioBackend final : public AudioBackend {
 
 }  // namespace
 
+bool OpenALHasLoopback() {
+  return alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_TRUE;
+}
+
 std::unique_ptr<AudioBackend> CreateOpenALAudioBackend(bool loopback, std::string& error) {
   auto backend = std::make_unique<OpenALAudioBackend>();
   if (!backend->Open(loopback, error)) return nullptr;

@@ -51,7 +51,9 @@ struct Efx {
 class OpenALAudioBackend final : public AudioBackend {
  public:
   ~OpenALAudioBackend() override {
-    if (!context_) {
+    // A context that never became current has nothing of ours in it.
+    if (!context_ || alcGetCurrentContext() != context_) {
+      if (context_) alcDestroyContext(context_);
       if (device_) alcCloseDevice(device_);
       return;
     }

@@ -58,9 +58,7 @@ class ScopedEnv {
 
 class FilesTest : public testing::Test {
  protected:
-  void SetUp() override {
-    Files::SetRoots(tmp / "data", tmp / "cache", tmp / "pictures");
-  }
+  void SetUp() override { Files::SetRoots(tmp / "data", tmp / "cache", tmp / "pictures"); }
   void TearDown() override { Files::SetOps(nullptr); }
 
   TempDir tmp;
@@ -96,8 +94,8 @@ TEST(FilesDefaults, FollowXdgElseHome) {
       {std::nullopt, std::nullopt, std::nullopt, home + "/.local/share/denim-atelier",
        home + "/.cache/denim-atelier", home + "/Pictures/Denim Atelier"},
       // Relative values are not valid XDG folders and never land in the working folder.
-      {"rel/data", "", "pics", home + "/.local/share/denim-atelier",
-       home + "/.cache/denim-atelier", home + "/Pictures/Denim Atelier"},
+      {"rel/data", "", "pics", home + "/.local/share/denim-atelier", home + "/.cache/denim-atelier",
+       home + "/Pictures/Denim Atelier"},
   };
   ScopedEnv h("HOME", home);
   for (const Case& c : cases) {
@@ -162,9 +160,12 @@ TEST_F(FilesTest, AFailedStepKeepsTheOldFileAndSaysWhatFailed) {
     const char* logged;
   };
   const Case cases[] = {
-      {Fault::Open, "creating the temporary file"}, {Fault::Write, "write"},
-      {Fault::ShortThenFail, "write"},              {Fault::Fsync, "fsync"},
-      {Fault::Close, "close"},                      {Fault::Rename, "rename"},
+      {Fault::Open, "creating the temporary file"},
+      {Fault::Write, "write"},
+      {Fault::ShortThenFail, "write"},
+      {Fault::Fsync, "fsync"},
+      {Fault::Close, "close"},
+      {Fault::Rename, "rename"},
   };
   const std::string path = Files::DataDir() + "/store.txt";
   for (const Case& c : cases) {

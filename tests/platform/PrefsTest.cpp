@@ -54,14 +54,8 @@ class PrefsTest : public testing::Test {
 
 // Keys that need escaping, and the extremes of a 32-bit value.
 const Values kOddValues = {
-    {"", 7},
-    {"coins", 120},
-    {"a b", INT32_MIN},
-    {"=", INT32_MAX},
-    {"%41", -1},
-    {"x=1\nend 0 0", 0},
-    {"\xc3\xa9t\xc3\xa9", 42},
-    {std::string("\x01\xff\0z", 4), 5},
+    {"", 7},     {"coins", 120},      {"a b", INT32_MIN},        {"=", INT32_MAX},
+    {"%41", -1}, {"x=1\nend 0 0", 0}, {"\xc3\xa9t\xc3\xa9", 42}, {std::string("\x01\xff\0z", 4), 5},
 };
 
 TEST_F(PrefsTest, ValuesSurviveANewProcess) {

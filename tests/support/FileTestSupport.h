@@ -35,8 +35,7 @@ class TempDir {
   }
   ~TempDir() {
     ::nftw(
-        path_.c_str(),
-        [](const char* p, const struct stat*, int, FTW*) { return ::remove(p); }, 16,
+        path_.c_str(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p); }, 16,
         FTW_DEPTH | FTW_PHYS);
   }
   TempDir(const TempDir&) = delete;
@@ -84,14 +83,22 @@ enum class Fault { None, Open, Write, ShortThenFail, Fsync, Close, Rename, Folde
 
 inline const char* FaultName(Fault f) {
   switch (f) {
-    case Fault::None: return "none";
-    case Fault::Open: return "open";
-    case Fault::Write: return "write";
-    case Fault::ShortThenFail: return "short write then failure";
-    case Fault::Fsync: return "fsync";
-    case Fault::Close: return "close";
-    case Fault::Rename: return "rename";
-    case Fault::FolderFsync: return "folder fsync";
+    case Fault::None:
+      return "none";
+    case Fault::Open:
+      return "open";
+    case Fault::Write:
+      return "write";
+    case Fault::ShortThenFail:
+      return "short write then failure";
+    case Fault::Fsync:
+      return "fsync";
+    case Fault::Close:
+      return "close";
+    case Fault::Rename:
+      return "rename";
+    case Fault::FolderFsync:
+      return "folder fsync";
   }
   return "?";
 }

@@ -220,8 +220,16 @@ struct Progress {
   int32_t done = -1;
 };
 
-Progress ReadProgress(int fd) {
-  std::string all;
+// Reads the child's lines up to the first whole one, so the kill is timed from a running child.
+std::string ReadFirstLine(int fd) {
+  std::string got;
+  char c = 0;
+  while (got.find('\n') == std::string::npos && ::read(fd, &c, 1) == 1) got.push_back(c);
+  return got;
+}
+
+// Reads the rest of the child's lines (to the end once it died) after `head`.
+Progress ReadProgress(int fd, std::string all) {
   char buffer[4096];
   for (long n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) all.append(buffer, size_t(n));
   Progress p;
@@ -236,7 +244,7 @@ Progress ReadProgress(int fd) {
 TEST_F(PrefsTest, AKilledSaveLeavesTheLastSavedOrTheNewStore) {
   constexpr int kKills = 300;
   std::mt19937 rng(20240611);
-  std::uniform_int_distribution<int> delayUs(0, 4000);
+  std::uniform_int_distribution<int> delayUs(0, 3000);  // a save takes about 1 ms
   int32_t known = 0;  // the counter the store held before this child
   int midSave = 0;
   for (int round = 0; round < kKills; ++round) {
@@ -250,12 +258,13 @@ TEST_F(PrefsTest, AKilledSaveLeavesTheLastSavedOrTheNewStore) {
       SaveForever(path, pipeFds[1]);
     }
     ::close(pipeFds[1]);
+    const std::string head = ReadFirstLine(pipeFds[0]);
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << status;
-    const Progress p = ReadProgress(pipeFds[0]);
+    const Progress p = ReadProgress(pipeFds[0], head);
     ::close(pipeFds[0]);
 
     const int32_t saved = p.done >= 0 ? p.done : known;

@@ -1,60 +1,268 @@
-// PLACEHOLDER: replaced by the real implementation (durable saves, corrupt files kept aside).
 #include "platform/Prefs.h"
 
-#include <sstream>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/Files.h"
+#include "platform/Log.h"
 #include "platform/Trace.h"
 
 namespace denim {
 
 namespace {
+
+constexpr std::string_view kHeader = "denim-prefs 1\n";
+constexpr std::string_view kEnd = "end ";
+
 struct Store {
   std::string path;
   std::map<std::string, int32_t> values;
 };
+
 Store& S() {
   static Store s;
   return s;
 }
+
+uint32_t Crc32(std::string_view bytes) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+bool IsPlain(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '.' || c == '-';
+}
+
+std::string EscapeKey(const std::string& key) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(key.size());
+  for (unsigned char c : key) {
+    if (IsPlain(c)) {
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
+    out.push_back('%');
+    out.push_back(hex[c >> 4]);
+    out.push_back(hex[c & 15]);
+  }
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Only the exact form EscapeKey writes is accepted, so every key has one spelling.
+bool UnescapeKey(std::string_view text, std::string& key) {
+  key.clear();
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (IsPlain(c)) {
+      key.push_back(static_cast<char>(c));
+      continue;
+    }
+    if (c != '%' || i + 2 >= text.size()) return false;
+    const int hi = HexDigit(text[i + 1]);
+    const int lo = HexDigit(text[i + 2]);
+    if (hi < 0 || lo < 0) return false;
+    const auto decoded = static_cast<unsigned char>(hi * 16 + lo);
+    if (IsPlain(decoded)) return false;
+    key.push_back(static_cast<char>(decoded));
+    i += 2;
+  }
+  return true;
+}
+
+// A decimal written exactly as std::to_chars writes it: no '+', no leading zeros, no spaces.
+template <class T>
+bool ParseNumber(std::string_view text, T& value, int base = 10) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value, base);
+  if (ec != std::errc() || ptr != end) return false;
+  char check[32];
+  const auto [cend, cec] = std::to_chars(check, check + sizeof check, value, base);
+  return cec == std::errc() && std::string_view(check, static_cast<size_t>(cend - check)) == text;
+}
+
+bool ParseEntry(std::string_view line, std::map<std::string, int32_t>& values, std::string& why) {
+  const size_t eq = line.find('=');
+  std::string key;
+  int32_t value = 0;
+  if (eq == std::string_view::npos || !UnescapeKey(line.substr(0, eq), key) ||
+      !ParseNumber(line.substr(eq + 1), value)) {
+    why = "a malformed line";
+    return false;
+  }
+  if (!values.emplace(std::move(key), value).second) {
+    why = "a key written twice";
+    return false;
+  }
+  return true;
+}
+
+bool ParseEnd(std::string_view line, std::string_view body, size_t count, std::string& why) {
+  line.remove_prefix(kEnd.size());
+  const size_t space = line.find(' ');
+  size_t written = 0;
+  uint32_t crc = 0;
+  if (space == std::string_view::npos || !ParseNumber(line.substr(0, space), written) ||
+      !ParseNumber(line.substr(space + 1), crc, 16)) {
+    why = "a malformed end line";
+    return false;
+  }
+  if (written != count) {
+    why = "a wrong count of keys";
+    return false;
+  }
+  if (crc != Crc32(body)) {
+    why = "a wrong checksum";
+    return false;
+  }
+  return true;
+}
+
+void KeepAside(const std::string& path, const std::string& why) {
+  const std::string aside = path + ".corrupt";
+  const std::string label = Files::TraceLabel(path);
+  if (Files::Ops().Rename(path.c_str(), aside.c_str()) != 0) {
+    Log::Error("the settings store " + label + " is unreadable (" + why +
+               "); starting with defaults; it could not be kept aside (" + std::strerror(errno) +
+               ")");
+    return;
+  }
+  Log::Error("the settings store " + label + " is unreadable (" + why +
+             "); starting with defaults; the old file is kept as " + label + ".corrupt");
+}
+
 }  // namespace
 
-void Prefs::Open(const std::string& path) {
-  S().path = path;
-  S().values.clear();
-  std::string text;
-  if (!Files::ReadAll(path, text)) return;
-  std::istringstream in(text);
-  std::string k;
-  int32_t v;
-  while (in >> k >> v) S().values[k] = v;
+std::string Prefs::Encode(const std::map<std::string, int32_t>& values) {
+  std::string out(kHeader);
+  for (const auto& [key, value] : values) {
+    out += EscapeKey(key);
+    out += '=';
+    out += std::to_string(value);
+    out += '\n';
+  }
+  char end[48];
+  std::snprintf(end, sizeof end, "end %zu %x\n", values.size(), Crc32(out));
+  out += end;
+  return out;
 }
+
+bool Prefs::Decode(std::string_view text, std::map<std::string, int32_t>& values,
+                   std::string& why) {
+  values.clear();
+  if (text.empty()) {
+    why = "an empty file";
+    return false;
+  }
+  if (text.substr(0, kHeader.size()) != kHeader) {
+    why = "not a settings store";
+    return false;
+  }
+  if (text.back() != '\n') {
+    why = "a cut-off file";
+    return false;
+  }
+  size_t pos = kHeader.size();
+  std::map<std::string, int32_t> read;
+  while (pos < text.size()) {
+    const size_t nl = text.find('\n', pos);
+    const std::string_view line = text.substr(pos, nl - pos);
+    if (line.substr(0, kEnd.size()) == kEnd) {
+      if (nl + 1 != text.size()) {
+        why = "lines after the end line";
+        return false;
+      }
+      if (!ParseEnd(line, text.substr(0, pos), read.size(), why)) return false;
+      values = std::move(read);
+      return true;
+    }
+    if (!ParseEntry(line, read, why)) return false;
+    pos = nl + 1;
+  }
+  why = "a cut-off file";
+  return false;
+}
+
+void Prefs::Open(const std::string& path) {
+  Store& s = S();
+  s.path = path;
+  s.values.clear();
+  Files::RemoveStaleTemps(path);
+  std::string text;
+  if (!Files::ReadAll(path, text)) {
+    if (errno != ENOENT) {
+      Log::Error("cannot read the settings store " + Files::TraceLabel(path) + " (" +
+                 std::strerror(errno) + "); starting with defaults");
+    }
+    return;
+  }
+  std::string why;
+  if (!Decode(text, s.values, why)) KeepAside(path, why);
+}
+
 const std::string& Prefs::Path() {
   return S().path;
 }
-int32_t Prefs::GetInt(const std::string& key, int32_t d) {
-  auto it = S().values.find(key);
-  return it == S().values.end() ? d : it->second;
+
+int32_t Prefs::GetInt(const std::string& key, int32_t defaultValue) {
+  const auto it = S().values.find(key);
+  return it == S().values.end() ? defaultValue : it->second;
 }
+
 void Prefs::SetInt(const std::string& key, int32_t value) {
   S().values[key] = value;
   Trace::Emit("store", {{"key", key}, {"value", value}});
 }
+
 bool Prefs::HasKey(const std::string& key) {
   return S().values.count(key) > 0;
 }
+
 void Prefs::DeleteKey(const std::string& key) {
-  S().values.erase(key);
+  if (S().values.erase(key) == 0) return;
+  Trace::Emit("store", {{"key", key}, {"deleted", true}});
 }
+
 void Prefs::DeleteAll() {
   S().values.clear();
+  Trace::Emit("store", {{"deleteAll", true}});
 }
+
 bool Prefs::Save() {
-  std::ostringstream out;
-  for (auto& [k, v] : S().values) out << k << " " << v << "\n";
-  Trace::Emit("store", {{"save", true}});
-  return Files::WriteAtomic(S().path, out.str());
+  Store& s = S();
+  bool ok = false;
+  if (s.path.empty()) {
+    Log::Error("cannot save the settings store: it was never opened");
+  } else {
+    ok = Files::WriteAtomic(s.path, Encode(s.values));
+  }
+  Json fields = {{"save", true}};
+  if (!ok) fields["ok"] = false;
+  Trace::Emit("store", fields);
+  return ok;
 }
+
 const std::map<std::string, int32_t>& Prefs::Values() {
   return S().values;
 }

@@ -2,11 +2,20 @@
 // Save() makes the state durable before it returns; a failed save logs one error line and keeps
 // the values in memory for the next save. A missing store reads as empty; one that cannot be
 // parsed is kept aside as <name>.corrupt, logged, and read as empty.
+//
+// The file:
+//   denim-prefs 1
+//   <key>=<value>            one a line, keys in byte order, escaped as %XX outside
+//                            [A-Za-z0-9_.-], values in decimal
+//   end <count> <crc32>      count of key lines; CRC-32 (hex) of every byte before this line
+// A file is valid only with its end line and the newline after it, so a torn or cut write never
+// reads as a smaller store.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace denim {
 
@@ -22,6 +31,12 @@ class Prefs {
   static void DeleteAll();
   static bool Save();
   static const std::map<std::string, int32_t>& Values();
+
+  // The file format, for tests and tools.
+  static std::string Encode(const std::map<std::string, int32_t>& values);
+  // False (with `why` set) for anything but a complete, valid store.
+  static bool Decode(std::string_view text, std::map<std::string, int32_t>& values,
+                     std::string& why);
 };
 
 }  // namespace denim

@@ -30,7 +30,7 @@ struct ParticleSettings {
   float coneAngle = 25;       // degrees around the emitter's forward; 180 emits all round
   float shapeRadius = 0;      // particles start within this radius of the emitter
   float rateOverTime = 0;     // particles per second while the cycle runs
-  std::vector<ParticleBurst> bursts;
+  std::vector<ParticleBurst> bursts;  // by ascending time
   int maxParticles = 500;
 };
 

@@ -51,6 +51,7 @@ struct FramePlan {
   std::vector<DrawItem> opaque;
   std::vector<DrawItem> transparent;  // sorted back to front
   std::vector<UiVertex> vertices;     // world-space triangles of the transparent pass
+  std::vector<DrawItem> uiParticles;          // after the UI, in creation order
   std::vector<UiVertex> uiParticleVertices;  // screen pixels
 };
 
@@ -88,6 +89,7 @@ class Renderer {
 
  private:
   void Plan(World& world, const Camera& camera);
+  void PlanUiParticles(World& world);
   void Draw();
 
   std::unique_ptr<RenderBackend> backend_;

@@ -54,6 +54,7 @@ Vec2 HeadlessRunner::ToScreen(float x, float y) const {
 
 int HeadlessRunner::Run(const Script& script) {
   World world;
+  if (services_.attach) services_.attach(world);
   RegisterScenes();
   const int scene = options_.scene.empty() ? 0 : World::SceneIndex(options_.scene);
   if (scene < 0) {
@@ -94,16 +95,27 @@ int HeadlessRunner::Run(const Script& script) {
       }
     }
     world.Step(options_.dt);
+    for (const ScriptStep* shot : shots_) {
+      if (!services_.shot(shot->text)) {
+        failure_ = LineFailure(*shot, "cannot write the shot " + shot->text);
+        return 3;
+      }
+    }
+    shots_.clear();
     if (services_.afterFrame) services_.afterFrame(world);
     if (next >= script.steps.size() && !drag.active && world.time + kEps >= end) break;
   }
   return 0;
 }
 
+std::string HeadlessRunner::LineFailure(const ScriptStep& step, const std::string& msg) const {
+  return options_.script + ":" + std::to_string(step.line) + ": " + msg;
+}
+
 bool HeadlessRunner::Apply(const ScriptStep& step, World& world) {
   (void)world;
   auto fail = [&](const std::string& msg) {
-    failure_ = options_.script + ":" + std::to_string(step.line) + ": " + msg;
+    failure_ = LineFailure(step, msg);
     return false;
   };
   const std::string& c = step.command;
@@ -124,7 +136,8 @@ bool HeadlessRunner::Apply(const ScriptStep& step, World& world) {
     Input::FingerUp(0, *at);
   } else if (c == "shot") {
     if (!services_.shot) return fail("shot needs the renderer, which this build lacks");
-    if (!services_.shot(step.text)) return fail("cannot write the shot " + step.text);
+    // Taken once this frame has been rendered.
+    shots_.push_back(&step);
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/Options.h"
 #include "app/Script.h"
@@ -20,7 +21,10 @@ struct RunnerServices {
   // Screen pixel (bottom-left origin) of a shown control's centre; nullopt when it is missing
   // or hidden.
   std::function<std::optional<Vec2>(const std::string& name)> locateControl;
-  // Writes a PNG of this frame at its end; false on failure.
+  // Called with the new World before the first scene is built (the renderer attaches here).
+  std::function<void(World&)> attach;
+  // Writes a PNG of the frame just ended; false on failure. The runner calls it after the
+  // frame in which the step falls due.
   std::function<bool(const std::string& file)> shot;
   // Called once after the first scene is built, and every frame after the step.
   std::function<void(World&)> afterFrame;
@@ -35,12 +39,14 @@ class HeadlessRunner {
 
  private:
   bool Apply(const ScriptStep& step, World& world);
+  std::string LineFailure(const ScriptStep& step, const std::string& message) const;
   Vec2 ToScreen(float x, float y) const;
 
   Options options_;
   RunnerServices services_;
   std::string failure_;
   Vec2 finger_{0, 0};  // where finger 0 was last put
+  std::vector<const ScriptStep*> shots_;  // due this frame, taken after it
 };
 
 // Sets up folders, store, trace and random source from the options. Returns false and sets

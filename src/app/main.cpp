@@ -1,23 +1,62 @@
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/Script.h"
+#include "app/Shots.h"
+#include "app/WindowRunner.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Trace.h"
+#include "platform/Window.h"
+#include "platform/World.h"
+#include "platform/render/Renderer.h"
 
 using namespace denim;
 
 namespace {
 // Options whose piece of the game has not landed yet: accepted, and said so once.
 void NoteLaterOptions(const Options& o) {
-  if (!o.framesDir.empty())
-    Log::Line("note: --frames is accepted; frame dumps come with the renderer");
   if (!o.ads.empty()) Log::Line("note: --ads is accepted; the ad network comes later");
   if (o.autoplay > 0) Log::Line("note: --autoplay is accepted; the built-in player comes later");
-  if (o.sizeGiven)
-    Log::Line("note: --size is accepted; it sizes the screen, drawing comes with the renderer");
+}
+
+// The GL side of a run: a window (or an offscreen surface) and a renderer on it. Without
+// GL the run goes on with a renderer that only plans; shots then fail with a clear line.
+struct Graphics {
+  Window window;
+  std::unique_ptr<Renderer> renderer;
+  bool gpu = false;
+};
+
+void StartGraphics(Graphics& g, const WindowSettings& settings) {
+  std::string error;
+  std::unique_ptr<RenderBackend> backend;
+  if (g.window.Open(settings, error)) backend = CreateGlesBackend();
+  if (!error.empty()) Log::Error(error + "; running without drawing");
+  g.gpu = backend != nullptr;
+  g.renderer = std::make_unique<Renderer>(std::move(backend));
+}
+
+int RunHeadless(const Options& o, const Script& script) {
+  Graphics g;
+  StartGraphics(g, WindowSettings{o.width, o.height, true, false});
+  if (!o.framesDir.empty()) Files::MakeDirs(o.framesDir);
+  RunnerServices services;
+  services.attach = [&](World& world) { g.renderer->Attach(world); };
+  services.shot = [&](const std::string& file) { return WriteShot(*g.renderer, file); };
+  if (!o.framesDir.empty() && g.gpu) {
+    services.afterFrame = [&](World& world) {
+      if (world.frameCount > 0) DumpFrame(*g.renderer, o.framesDir, world.frameCount);
+    };
+  }
+  HeadlessRunner runner(o, services);
+  const int status = runner.Run(script);
+  if (status != 0) std::cerr << "denim: " << runner.Failure() << "\n";
+  if (!o.framesDir.empty() && status == 0) Log::Line("frames written to " + o.framesDir);
+  return status;
 }
 }  // namespace
 
@@ -30,8 +69,8 @@ int main(int argc, char** argv) {
     return error.empty() ? 0 : 2;
   }
   Options& o = *options;
-  if (!o.headless) {
-    std::cerr << "denim: the window comes with the renderer; running the headless demo\n";
+  if (!o.headless && !Window::DisplayAvailable()) {
+    std::cerr << "denim: no display here; running headless\n";
     o.headless = true;
   }
   Script script;
@@ -44,14 +83,23 @@ int main(int argc, char** argv) {
     }
     script = std::move(*loaded);
   }
+  if (!o.headless && !o.sizeGiven) {
+    o.width = 540;
+    o.height = 960;
+  }
   if (!PrepareRun(o, error)) {
     std::cerr << "denim: " << error << "\n";
     return 1;
   }
   NoteLaterOptions(o);
-  HeadlessRunner runner(o, RunnerServices{});
-  const int status = runner.Run(script);
-  if (status != 0) std::cerr << "denim: " << runner.Failure() << "\n";
+  int status = 0;
+  if (o.headless) {
+    status = RunHeadless(o, script);
+  } else {
+    Graphics g;
+    StartGraphics(g, WindowSettings{o.width, o.height, false, true});
+    status = g.gpu ? RunWindowed(o, g.window, *g.renderer) : 1;
+  }
   Trace::Close();
   return status;
 }

@@ -1,0 +1,43 @@
+#include "app/WindowRunner.h"
+
+#include <algorithm>
+
+#include "content/Scenes.h"
+#include "platform/Log.h"
+#include "platform/Window.h"
+#include "platform/World.h"
+#include "platform/render/Renderer.h"
+
+namespace denim {
+
+namespace {
+constexpr double kMaxFrame = 1.0 / 3.0;  // a longer frame (a stall, a drag) counts as this
+constexpr int kDefaultFps = 60;
+}  // namespace
+
+int RunWindowed(const Options& options, Window& window, Renderer& renderer) {
+  World world;
+  renderer.Attach(world);
+  RegisterScenes();
+  const int scene = options.scene.empty() ? 0 : World::SceneIndex(options.scene);
+  if (scene < 0) {
+    Log::Error("no scene named \"" + options.scene + "\"");
+    return 2;
+  }
+  world.LoadSceneNow(scene);
+  double last = Window::Now();
+  while (window.PollEvents()) {
+    const double now = Window::Now();
+    const double dt = std::clamp(now - last, 1e-4, kMaxFrame);
+    last = now;
+    world.Step(dt);
+    window.Swap();
+    const int fps = world.targetFrameRate > 0 ? world.targetFrameRate : kDefaultFps;
+    // The swap usually waits for the display; this covers drivers that do not.
+    const double spare = 1.0 / fps - (Window::Now() - now);
+    if (spare > 0.002) Window::Sleep(spare - 0.001);
+  }
+  return 0;
+}
+
+}  // namespace denim

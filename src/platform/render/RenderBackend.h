@@ -1,0 +1,55 @@
+// The seam between the renderer (what to draw, in which order) and a graphics API. The one
+// real backend is GL ES 3.0 (gles_renderer.cpp); tests of logic run with none at all.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/Math.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/ui/UiDrawList.h"
+
+namespace denim {
+
+struct Lighting {
+  Vec3 direction{0, -0.5f, 0.8f};  // the way the light travels, normalised
+  Color color = Color::White();    // times intensity
+  Color ambient = Color(0.4f, 0.4f, 0.4f);
+};
+
+struct MeshDraw {
+  Mat4 model{1};
+  Mat4 viewProjection{1};
+  const Material* material = nullptr;
+  Lighting lighting;
+  bool transparent = false;  // alpha blending, depth read but not written
+};
+
+// Vertex-coloured, textured triangles: sprites, particles, shadows, UI.
+struct TriangleBatch {
+  const UiVertex* vertices = nullptr;
+  uint32_t vertexCount = 0;
+  const Texture* texture = nullptr;  // none: plain vertex colour
+  BlendMode blend = BlendMode::Transparent;
+  Mat4 transform{1};   // to clip space
+  bool depthTest = false;
+};
+
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+  // Binds the screen, sets the viewport to width x height pixels and clears it.
+  virtual void BeginFrame(int width, int height, Color clear) = 0;
+  virtual void DrawMesh(const Mesh& mesh, const MeshDraw& draw) = 0;
+  virtual void DrawTriangles(const TriangleBatch& batch) = 0;
+  // Reads a rectangle inside the screen (bottom-left origin) as RGB8, bottom row first.
+  virtual bool ReadPixels(int x, int y, int width, int height, uint8_t* rgb) = 0;
+  // Ends the frame's drawing (the swap is the window's).
+  virtual void EndFrame() = 0;
+};
+
+// Needs a current GL ES 3.0 context; nullptr (with one error line) when it cannot start.
+std::unique_ptr<RenderBackend> CreateGlesBackend();
+
+}  // namespace denim

@@ -1,0 +1,67 @@
+#include "platform/render/SkinnedMeshRenderer.h"
+
+#include "platform/render/Skinning.h"
+
+namespace denim {
+
+Material& SkinnedMeshRenderer::OwnMaterial() {
+  if (!material) material = std::make_shared<Material>();
+  if (!ownsMaterial_) {
+    material = material->Clone();
+    ownsMaterial_ = true;
+  }
+  return *material;
+}
+
+void SkinnedMeshRenderer::CurrentSkin(std::vector<Mat4>& out) const {
+  out.clear();
+  if (!sharedMesh) return;
+  const Mat4 localFromWorld = transform()->WorldToLocal();
+  const size_t n = sharedMesh->bindPoses.size();
+  out.resize(n, Mat4(1));
+  for (size_t i = 0; i < n; ++i) {
+    Transform* bone = i < bones.size() ? bones[i].Get() : nullptr;
+    // A missing or dead bone holds its part of the mesh in the bind pose.
+    if (!bone) continue;
+    out[i] = localFromWorld * bone->LocalToWorld() * sharedMesh->bindPoses[i];
+  }
+}
+
+void SkinnedMeshRenderer::BakeMesh(Mesh& out) {
+  if (!sharedMesh) {
+    out = Mesh();
+    return;
+  }
+  CurrentSkin(skin_);
+  const Mesh& src = *sharedMesh;
+  out.name = src.name;
+  SkinVertices(src, skin_, out.positions, out.normals);
+  out.uv = src.uv;
+  out.uv2 = src.uv2;
+  out.indices = src.indices;
+  out.boneWeights = src.boneWeights;
+  out.bindPoses = src.bindPoses;
+  out.MarkChanged();
+}
+
+const Mesh* SkinnedMeshRenderer::SkinnedForFrame(int64_t frame) {
+  if (!sharedMesh) return nullptr;
+  if (skinnedFrame_ == frame && skinned_.VertexCount() == sharedMesh->VertexCount()) {
+    return &skinned_;
+  }
+  skinnedFrame_ = frame;
+  CurrentSkin(skin_);
+  const Mesh& src = *sharedMesh;
+  SkinVertices(src, skin_, skinned_.positions, skinned_.normals);
+  // Only the moving parts are copied each frame; the rest when the source changed.
+  if (skinned_.indices.size() != src.indices.size() || skinned_.uv.size() != src.uv.size()) {
+    skinned_.name = src.name;
+    skinned_.uv = src.uv;
+    skinned_.uv2 = src.uv2;
+    skinned_.indices = src.indices;
+  }
+  skinned_.MarkChanged();
+  return &skinned_;
+}
+
+}  // namespace denim

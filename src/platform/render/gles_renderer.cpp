@@ -1,0 +1,508 @@
+// The GL ES 3.0 backend: two programs (lit/unlit meshes, vertex-coloured triangles), GPU
+// copies of meshes and textures kept in slot tables, frame read-back. Every GL call of the
+// engine lives in this file.
+//
+// Handles given to Mesh/Texture carry the backend's generation in their top byte, so a mesh
+// that outlived one context is uploaded afresh to the next instead of naming a stale slot.
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/Texture.h"
+
+namespace denim {
+
+namespace {
+
+const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform vec4 uUvST;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vNormal = mat3(uModel) * aNormal;
+  vUv = aUv * uUvST.xy + uUvST.zw;
+  gl_Position = uViewProj * uModel * vec4(aPos, 1.0);
+}
+)";
+
+const char* kMeshFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform bool uHasTex;
+uniform bool uLit;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+  vec4 base = uColor;
+  if (uHasTex) base *= texture(uTex, vUv);
+  if (uLit) {
+    float len = length(vNormal);
+    vec3 n = len > 1e-5 ? vNormal / len : vec3(0.0, 1.0, 0.0);
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    base.rgb *= uAmbient + uLightColor * diffuse;
+  }
+  fragColor = base;
+}
+)";
+
+const char* kColorVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uTransform;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uTransform * vec4(aPos, 1.0);
+}
+)";
+
+const char* kColorFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform bool uHasTex;
+out vec4 fragColor;
+void main() {
+  fragColor = uHasTex ? vColor * texture(uTex, vUv) : vColor;
+}
+)";
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+  bool valid = false;
+  bool used = false;
+};
+
+struct GpuTexture {
+  GLuint name = 0;
+  bool used = false;
+};
+
+struct MeshVertex {
+  float pos[3];
+  float normal[3];
+  float uv[2];
+};
+
+class GlesBackend;
+GlesBackend* g_live = nullptr;  // the one backend whose context is current
+uint32_t g_generation = 0;
+
+constexpr uint32_t kSlotBits = 24;
+constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
+
+void LogGlError(const char* doing) {
+  for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+    Log::Error("GL error 0x" + [e] {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "%04x", e);
+      return std::string(buf);
+    }() + " while " + doing);
+  }
+}
+
+GLuint Compile(GLenum type, const char* src, const char* what) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    Log::Error(std::string("GL: compiling the ") + what + " shader failed: " + log);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs, const char* what) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, what);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, what);
+  if (!v || !f) {
+    if (v) glDeleteShader(v);
+    if (f) glDeleteShader(f);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    Log::Error(std::string("GL: linking the ") + what + " program failed: " + log);
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+class GlesBackend final : public RenderBackend {
+ public:
+  bool Init() {
+    meshProgram_ = Link(kMeshVertex, kMeshFragment, "mesh");
+    colorProgram_ = Link(kColorVertex, kColorFragment, "colour");
+    if (!meshProgram_ || !colorProgram_) return false;
+    generation_ = ++g_generation & 0xff;
+    if (generation_ == 0) generation_ = ++g_generation & 0xff;
+    m_.model = glGetUniformLocation(meshProgram_, "uModel");
+    m_.viewProj = glGetUniformLocation(meshProgram_, "uViewProj");
+    m_.uvST = glGetUniformLocation(meshProgram_, "uUvST");
+    m_.color = glGetUniformLocation(meshProgram_, "uColor");
+    m_.tex = glGetUniformLocation(meshProgram_, "uTex");
+    m_.hasTex = glGetUniformLocation(meshProgram_, "uHasTex");
+    m_.lit = glGetUniformLocation(meshProgram_, "uLit");
+    m_.lightDir = glGetUniformLocation(meshProgram_, "uLightDir");
+    m_.lightColor = glGetUniformLocation(meshProgram_, "uLightColor");
+    m_.ambient = glGetUniformLocation(meshProgram_, "uAmbient");
+    c_.transform = glGetUniformLocation(colorProgram_, "uTransform");
+    c_.tex = glGetUniformLocation(colorProgram_, "uTex");
+    c_.hasTex = glGetUniformLocation(colorProgram_, "uHasTex");
+
+    glGenVertexArrays(1, &streamVao_);
+    glGenBuffers(1, &streamVbo_);
+    glBindVertexArray(streamVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glBindVertexArray(0);
+
+    g_live = this;
+    Mesh::SetGpuReleaser(&ReleaseMesh);
+    Texture::SetGpuReleaser(&ReleaseTexture);
+    LogGlError("starting the renderer");
+    return true;
+  }
+
+  ~GlesBackend() override {
+    for (GpuMesh& m : meshes_) FreeMesh(m);
+    for (GpuTexture& t : textures_) {
+      if (t.used) glDeleteTextures(1, &t.name);
+    }
+    if (streamVbo_) glDeleteBuffers(1, &streamVbo_);
+    if (streamVao_) glDeleteVertexArrays(1, &streamVao_);
+    if (meshProgram_) glDeleteProgram(meshProgram_);
+    if (colorProgram_) glDeleteProgram(colorProgram_);
+    if (g_live == this) {
+      g_live = nullptr;
+      Mesh::SetGpuReleaser(nullptr);
+      Texture::SetGpuReleaser(nullptr);
+    }
+  }
+
+  void BeginFrame(int width, int height, Color clear) override {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(clear.r, clear.g, clear.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  }
+
+  void DrawMesh(const Mesh& mesh, const MeshDraw& d) override {
+    GpuMesh* g = Upload(mesh);
+    if (!g || !g->valid || !d.material) return;
+    const Material& mat = *d.material;
+    glUseProgram(meshProgram_);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(d.transparent ? GL_FALSE : GL_TRUE);
+    SetBlend(d.transparent ? (mat.blend == BlendMode::Opaque ? BlendMode::Transparent : mat.blend)
+                           : BlendMode::Opaque);
+    glUniformMatrix4fv(m_.model, 1, GL_FALSE, &d.model[0][0]);
+    glUniformMatrix4fv(m_.viewProj, 1, GL_FALSE, &d.viewProjection[0][0]);
+    glUniform4f(m_.uvST, mat.mainTextureScale.x, mat.mainTextureScale.y, mat.mainTextureOffset.x,
+                mat.mainTextureOffset.y);
+    glUniform4f(m_.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+    const bool hasTex = BindTexture(mat.mainTexture.get());
+    glUniform1i(m_.tex, 0);
+    glUniform1i(m_.hasTex, hasTex ? 1 : 0);
+    glUniform1i(m_.lit, mat.lit && !mesh.normals.empty() ? 1 : 0);
+    const Lighting& l = d.lighting;
+    glUniform3f(m_.lightDir, l.direction.x, l.direction.y, l.direction.z);
+    glUniform3f(m_.lightColor, l.color.r, l.color.g, l.color.b);
+    glUniform3f(m_.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+  }
+
+  void DrawTriangles(const TriangleBatch& b) override {
+    if (!b.vertices || b.vertexCount == 0) return;
+    glUseProgram(colorProgram_);
+    if (b.depthTest) {
+      glEnable(GL_DEPTH_TEST);
+    } else {
+      glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(GL_FALSE);
+    SetBlend(b.blend);
+    glUniformMatrix4fv(c_.transform, 1, GL_FALSE, &b.transform[0][0]);
+    const bool hasTex = BindTexture(b.texture);
+    glUniform1i(c_.tex, 0);
+    glUniform1i(c_.hasTex, hasTex ? 1 : 0);
+    glBindVertexArray(streamVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+    // Orphan and refill: the driver need not wait for the previous batch.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vertexCount * sizeof(UiVertex)),
+                 b.vertices, GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(b.vertexCount));
+    glBindVertexArray(0);
+  }
+
+  bool ReadPixels(int x, int y, int width, int height, uint8_t* rgb) override {
+    if (width <= 0 || height <= 0) return true;
+    // RGBA/UNSIGNED_BYTE is the one read format GL ES always supports.
+    rgba_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba_.data());
+    if (glGetError() != GL_NO_ERROR) {
+      Log::Error("GL error while reading back the frame");
+      return false;
+    }
+    const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const uint8_t* s = rgba_.data();
+    for (size_t i = 0; i < n; ++i, s += 4, rgb += 3) {
+      rgb[0] = s[0];
+      rgb[1] = s[1];
+      rgb[2] = s[2];
+    }
+    return true;
+  }
+
+  void EndFrame() override {
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    LogGlError("drawing the frame");
+  }
+
+  static void ReleaseMesh(uint32_t handle) {
+    if (g_live) g_live->FreeMeshHandle(handle);
+  }
+  static void ReleaseTexture(uint32_t handle) {
+    if (g_live) g_live->FreeTextureHandle(handle);
+  }
+
+ private:
+  struct MeshUniforms {
+    GLint model = -1, viewProj = -1, uvST = -1, color = -1, tex = -1, hasTex = -1, lit = -1,
+          lightDir = -1, lightColor = -1, ambient = -1;
+  };
+  struct ColorUniforms {
+    GLint transform = -1, tex = -1, hasTex = -1;
+  };
+
+  // The slot of a handle of ours, or -1 (another context's, or none).
+  int SlotOf(uint32_t handle, size_t count) const {
+    if (handle == 0 || (handle >> kSlotBits) != generation_) return -1;
+    const uint32_t slot = (handle & kSlotMask) - 1;
+    return slot < count ? static_cast<int>(slot) : -1;
+  }
+  uint32_t HandleOf(size_t slot) const {
+    return (generation_ << kSlotBits) | static_cast<uint32_t>(slot + 1);
+  }
+
+  static void FreeMesh(GpuMesh& m) {
+    if (!m.used) return;
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    glDeleteVertexArrays(1, &m.vao);
+    m = GpuMesh{};
+  }
+  void FreeMeshHandle(uint32_t handle) {
+    const int slot = SlotOf(handle, meshes_.size());
+    if (slot >= 0) FreeMesh(meshes_[static_cast<size_t>(slot)]);
+  }
+  void FreeTextureHandle(uint32_t handle) {
+    const int slot = SlotOf(handle, textures_.size());
+    if (slot < 0) return;
+    GpuTexture& t = textures_[static_cast<size_t>(slot)];
+    if (t.used) glDeleteTextures(1, &t.name);
+    t = GpuTexture{};
+  }
+
+  template <class T>
+  static size_t FreeSlot(std::vector<T>& v) {
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (!v[i].used) return i;
+    }
+    v.emplace_back();
+    return v.size() - 1;
+  }
+
+  // The GPU copy of `mesh`, uploaded when its version moved on.
+  GpuMesh* Upload(const Mesh& cmesh) {
+    // GPU bookkeeping lives on the mesh; it is a cache, not the mesh's data.
+    Mesh& mesh = const_cast<Mesh&>(cmesh);
+    int slot = SlotOf(mesh.gpuHandle, meshes_.size());
+    if (slot < 0) {
+      const size_t s = FreeSlot(meshes_);
+      GpuMesh& g = meshes_[s];
+      g.used = true;
+      glGenVertexArrays(1, &g.vao);
+      glGenBuffers(1, &g.vbo);
+      glGenBuffers(1, &g.ibo);
+      glBindVertexArray(g.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+      const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+      glBindVertexArray(0);
+      mesh.gpuHandle = HandleOf(s);
+      mesh.gpuVersion = 0;
+      slot = static_cast<int>(s);
+    }
+    GpuMesh& g = meshes_[static_cast<size_t>(slot)];
+    if (mesh.gpuVersion == mesh.version) return &g;
+    mesh.gpuVersion = mesh.version;
+    std::string why;
+    if (!mesh.Validate(&why)) {
+      Log::Error("mesh \"" + mesh.name + "\" cannot be drawn: " + why);
+      g.valid = false;
+      return &g;
+    }
+    const size_t n = mesh.positions.size();
+    staging_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      MeshVertex& v = staging_[i];
+      const Vec3& p = mesh.positions[i];
+      const Vec3 nn = mesh.normals.empty() ? Vec3(0) : mesh.normals[i];
+      const Vec2 uv = mesh.uv.empty() ? Vec2(0) : mesh.uv[i];
+      v = MeshVertex{{p.x, p.y, p.z}, {nn.x, nn.y, nn.z}, {uv.x, uv.y}};
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(MeshVertex)),
+                 staging_.data(), GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_DYNAMIC_DRAW);
+    glBindVertexArray(0);
+    g.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    g.valid = true;
+    LogGlError(("uploading the mesh \"" + mesh.name + "\"").c_str());
+    return &g;
+  }
+
+  // Binds `ctex` to unit 0, uploading what changed; false for none.
+  bool BindTexture(const Texture* ctex) {
+    if (!ctex) return false;
+    Texture& tex = const_cast<Texture&>(*ctex);  // upload state is a cache on the texture
+    int slot = SlotOf(tex.gpuHandle, textures_.size());
+    const GLenum format = tex.format() == TextureFormat::RGBA8 ? GL_RGBA : GL_RGB;
+    const GLenum internal = tex.format() == TextureFormat::RGBA8 ? GL_RGBA8 : GL_RGB8;
+    glActiveTexture(GL_TEXTURE0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (slot < 0) {
+      const size_t s = FreeSlot(textures_);
+      GpuTexture& g = textures_[s];
+      g.used = true;
+      glGenTextures(1, &g.name);
+      glBindTexture(GL_TEXTURE_2D, g.name);
+      glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), tex.width(), tex.height(), 0,
+                   format, GL_UNSIGNED_BYTE, tex.Pixels().data());
+      tex.gpuHandle = HandleOf(s);
+      tex.ClearDirty();
+      slot = static_cast<int>(s);
+      if (tex.mipmaps()) glGenerateMipmap(GL_TEXTURE_2D);
+      LogGlError(("uploading the texture \"" + tex.name + "\"").c_str());
+    } else {
+      glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(slot)].name);
+      if (tex.IsDirty()) {
+        // Only the changed rows travel.
+        const int y0 = tex.DirtyMin(), rows = tex.DirtyMax() - tex.DirtyMin() + 1;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, tex.width(), rows, format, GL_UNSIGNED_BYTE,
+                        tex.Row(y0));
+        tex.ClearDirty();
+        if (tex.mipmaps()) glGenerateMipmap(GL_TEXTURE_2D);
+        LogGlError(("updating the texture \"" + tex.name + "\"").c_str());
+      }
+    }
+    const GLint minFilter = tex.mipmaps() ? (tex.filterLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
+                                          : (tex.filterLinear ? GL_LINEAR : GL_NEAREST);
+    const GLint wrap = tex.clampToEdge ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tex.filterLinear ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return true;
+  }
+
+  static void SetBlend(BlendMode mode) {
+    if (mode == BlendMode::Opaque) {
+      glDisable(GL_BLEND);
+      return;
+    }
+    glEnable(GL_BLEND);
+    if (mode == BlendMode::Additive) {
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    } else {
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+  }
+
+  GLuint meshProgram_ = 0, colorProgram_ = 0;
+  GLuint streamVao_ = 0, streamVbo_ = 0;
+  MeshUniforms m_;
+  ColorUniforms c_;
+  uint32_t generation_ = 0;
+  std::vector<GpuMesh> meshes_;
+  std::vector<GpuTexture> textures_;
+  std::vector<MeshVertex> staging_;
+  std::vector<uint8_t> rgba_;
+};
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> CreateGlesBackend() {
+  if (!epoxy_is_desktop_gl() && epoxy_gl_version() < 30) {
+    Log::Error("GL ES 3.0 is needed; this context offers " + std::to_string(epoxy_gl_version()));
+    return nullptr;
+  }
+  auto b = std::make_unique<GlesBackend>();
+  if (!b->Init()) return nullptr;
+  return b;
+}
+
+}  // namespace denim

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/Png.h"
+#include "platform/render/Texture.h"
+
+namespace denim {
+namespace {
+
+std::shared_ptr<Texture> Pattern(TextureFormat f) {
+  auto t = std::make_shared<Texture>(37, 23, f);
+  for (int y = 0; y < t->height(); ++y) {
+    for (int x = 0; x < t->width(); ++x) {
+      t->SetPixel(x, y, Color(x / 36.0f, y / 22.0f, ((x * 7 + y * 3) % 11) / 10.0f, (x % 5) / 4.0f));
+    }
+  }
+  return t;
+}
+
+TEST(PngTest, RoundTripsEveryPixelAtBothSpeeds) {
+  for (TextureFormat f : {TextureFormat::RGB8, TextureFormat::RGBA8}) {
+    for (PngSpeed speed : {PngSpeed::Fast, PngSpeed::Default}) {
+      auto src = Pattern(f);
+      std::string bytes;
+      ASSERT_TRUE(EncodePng(*src, bytes, speed));
+      auto back = DecodePng(bytes);
+      ASSERT_TRUE(back);
+      EXPECT_EQ(back->width(), 37);
+      EXPECT_EQ(back->height(), 23);
+      EXPECT_EQ(back->format(), f);
+      EXPECT_EQ(back->Pixels(), src->Pixels());
+    }
+  }
+}
+
+TEST(PngTest, FileRowsRunTopToBottom) {
+  // Bottom row red, the rest black: a PNG viewer shows the red at the bottom, so it is the
+  // last row in the file. Decoded as top-down rows, it comes last.
+  const uint8_t pixels[2 * 2 * 3] = {255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0};
+  std::string up, down;
+  ASSERT_TRUE(EncodePng(pixels, 2, 2, 3, true, up));
+  ASSERT_TRUE(EncodePng(pixels, 2, 2, 3, false, down));
+  auto a = DecodePng(up), b = DecodePng(down);
+  EXPECT_EQ(a->GetPixel(0, 0), Color(1, 0, 0, 1));  // row 0 = bottom
+  EXPECT_EQ(b->GetPixel(0, 1), Color(1, 0, 0, 1));
+}
+
+TEST(PngTest, BadInputFailsWithoutACrash) {
+  std::string bytes;
+  EXPECT_FALSE(EncodePng(nullptr, 4, 4, 3, true, bytes));
+  const uint8_t px[3] = {1, 2, 3};
+  EXPECT_FALSE(EncodePng(px, 1, 1, 2, true, bytes));
+  EXPECT_FALSE(DecodePng("not a png at all"));
+  ASSERT_TRUE(EncodePng(*Pattern(TextureFormat::RGB8), bytes));
+  EXPECT_FALSE(DecodePng(std::string_view(bytes).substr(0, bytes.size() / 2)));
+  std::string corrupt = bytes;
+  for (size_t i = 60; i < corrupt.size() - 20; i += 7) corrupt[i] = static_cast<char>(corrupt[i] ^ 0x5a);
+  EXPECT_FALSE(DecodePng(corrupt));
+}
+
+}  // namespace
+}  // namespace denim

@@ -1,0 +1,195 @@
+// Rendered frames read back: clear colour, a lit mesh, a sprite, transparency order, the UI
+// passes, partial read-back, and textures that change after their first upload.
+#include <gtest/gtest.h>
+
+#include "GlFixture.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace denim {
+namespace {
+
+using testing::GlTest;
+using testing::Near;
+
+class RenderFrameTest : public GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    SceneObject* cam = world->CreateObject("Camera");
+    camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = Color(0.2f, 0.4f, 0.6f);
+    camera->fieldOfView = 60;
+    Light::ambient = Color(0.2f, 0.2f, 0.2f);
+  }
+
+  // A light shining straight along +z, onto faces that look back at the camera.
+  void AddFrontLight(float intensity) {
+    SceneObject* o = world->CreateObject("Light");
+    Light* l = o->AddComponent<Light>();
+    l->color = Color(1, 1, 1);
+    l->intensity = intensity;
+  }
+
+  MeshRenderer* AddQuad(const std::string& name, Vec3 at, float size, Color c, BlendMode blend,
+                        bool lit) {
+    SceneObject* o = world->CreateObject(name);
+    o->transform()->localPosition = at;
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->mesh = Mesh::Quad(size, size);
+    r->material = std::make_shared<Material>();
+    r->material->color = c;
+    r->material->blend = blend;
+    r->material->lit = lit;
+    return r;
+  }
+
+  // Pixel under a world point.
+  Color PixelOf(Vec3 world) {
+    const Vec3 s = camera->WorldToScreenPoint(world);
+    return PixelAt(static_cast<int>(s.x), static_cast<int>(s.y));
+  }
+
+  Camera* camera = nullptr;
+};
+
+TEST_F(RenderFrameTest, ClearsToTheCameraBackground) {
+  world->Step(1.0 / 60);
+  EXPECT_TRUE(Near(PixelAt(0, 0), Color(0.2f, 0.4f, 0.6f)));
+  EXPECT_TRUE(Near(PixelAt(kWidth - 1, kHeight - 1), Color(0.2f, 0.4f, 0.6f)));
+}
+
+TEST_F(RenderFrameTest, LitMeshIsBaseTimesAmbientPlusLight) {
+  AddFrontLight(0.6f);
+  AddQuad("Lit", {0, 0, 5}, 2, Color(0.5f, 0.25f, 1.0f), BlendMode::Opaque, true);
+  world->Step(1.0 / 60);
+  // base * (ambient 0.2 + light 0.6 * full diffuse)
+  EXPECT_TRUE(Near(PixelOf({0, 0, 5}), Color(0.4f, 0.2f, 0.8f)));
+  EXPECT_TRUE(Near(PixelAt(2, 2), camera->backgroundColor));
+}
+
+TEST_F(RenderFrameTest, LightFromTheSideLeavesOnlyAmbient) {
+  SceneObject* o = world->CreateObject("Light");
+  o->transform()->SetEulerAngles({0, 90, 0});  // shines along +x, grazing the quad
+  o->AddComponent<Light>()->intensity = 1;
+  AddQuad("Lit", {0, 0, 5}, 2, Color(1, 1, 1), BlendMode::Opaque, true);
+  world->Step(1.0 / 60);
+  EXPECT_TRUE(Near(PixelOf({0, 0, 5}), Color(0.2f, 0.2f, 0.2f)));
+}
+
+TEST_F(RenderFrameTest, NearerOpaqueMeshHidesFartherWhateverTheOrder) {
+  AddQuad("Near", {0, 0, 4}, 1, Color(1, 0, 0), BlendMode::Opaque, false);
+  AddQuad("Far", {0, 0, 6}, 3, Color(0, 1, 0), BlendMode::Opaque, false);
+  world->Step(1.0 / 60);
+  EXPECT_TRUE(Near(PixelOf({0, 0, 4}), Color(1, 0, 0)));
+  EXPECT_TRUE(Near(PixelOf({1.2f, 0, 6}), Color(0, 1, 0)));
+}
+
+TEST_F(RenderFrameTest, TransparentDrawsBackToFront) {
+  // Made near-first: drawn in creation order the far one would end up on top.
+  AddQuad("Near", {0, 0, 4}, 1, Color(1, 0, 0, 0.5f), BlendMode::Transparent, false);
+  AddQuad("Far", {0, 0, 6}, 3, Color(0, 0, 1, 0.5f), BlendMode::Transparent, false);
+  world->Step(1.0 / 60);
+  const Color bg = camera->backgroundColor;
+  const Color overFar = Blend(bg, Color(0, 0, 1), 0.5f);
+  EXPECT_TRUE(Near(PixelOf({0, 0, 4}), Blend(overFar, Color(1, 0, 0), 0.5f), 4.0f / 255));
+}
+
+TEST_F(RenderFrameTest, SpriteShowsItsTextureTintedByColour) {
+  auto tex = std::make_shared<Texture>(8, 8, TextureFormat::RGBA8);
+  tex->Fill(Color(1, 1, 0));
+  SceneObject* o = world->CreateObject("Sprite");
+  o->transform()->localPosition = {0, 0, 5};
+  auto* sr = o->AddComponent<SpriteRenderer>();
+  sr->sprite = Sprite::FromTexture(tex);
+  sr->sprite->pixelsPerUnit = 8;  // one unit wide
+  sr->color = Color(1, 0.5f, 1);
+  world->Step(1.0 / 60);
+  EXPECT_TRUE(Near(PixelOf({0, 0, 5}), Color(1, 0.5f, 0)));
+  EXPECT_TRUE(Near(PixelOf({0.8f, 0, 5}), camera->backgroundColor));
+}
+
+TEST_F(RenderFrameTest, TextureChangesReachTheScreenOnTheNextFrame) {
+  auto* r = AddQuad("Tex", {0, 0, 3}, 4, Color(1, 1, 1), BlendMode::Opaque, false);
+  auto tex = std::make_shared<Texture>(4, 4, TextureFormat::RGB8);
+  tex->filterLinear = false;
+  tex->Fill(Color(0, 0, 1));
+  r->material->mainTexture = tex;
+  world->Step(1.0 / 60);
+  EXPECT_TRUE(Near(PixelOf({-0.5f, -1.5f, 3}), Color(0, 0, 1)));
+  // Row 0 (the bottom) only: the rest keeps its colour.
+  for (int x = 0; x < 4; ++x) tex->SetPixel(x, 0, Color(1, 0, 0));
+  EXPECT_EQ(tex->DirtyMin(), 0);
+  EXPECT_EQ(tex->DirtyMax(), 0);
+  world->Step(1.0 / 60);
+  EXPECT_FALSE(tex->IsDirty());
+  EXPECT_TRUE(Near(PixelOf({-0.5f, -1.5f, 3}), Color(1, 0, 0)));
+  EXPECT_TRUE(Near(PixelOf({-0.5f, 1.5f, 3}), Color(0, 0, 1)));
+}
+
+TEST_F(RenderFrameTest, UiScreenPassDrawsOverTheSceneInPixels) {
+  AddQuad("Wall", {0, 0, 3}, 10, Color(0, 1, 0), BlendMode::Opaque, false);
+  renderer->SetUiSource([](UiDrawList& list) {
+    // A 20 x 20 pixel square at the bottom-left corner.
+    const Color c(1, 1, 1);
+    const UiVertex a{{0, 0, 0}, {0, 0}, c}, b{{0, 20, 0}, {0, 1}, c}, d{{20, 20, 0}, {1, 1}, c},
+        e{{20, 0, 0}, {1, 0}, c};
+    for (const UiVertex& v : {a, b, d, a, d, e}) list.vertices.push_back(v);
+    list.commands.push_back(UiDrawCmd{nullptr, 0, 6, false});
+  });
+  world->Step(1.0 / 60);
+  EXPECT_TRUE(Near(PixelAt(5, 5), Color(1, 1, 1)));
+  EXPECT_TRUE(Near(PixelAt(30, 30), Color(0, 1, 0)));
+}
+
+TEST_F(RenderFrameTest, ReadPixelsDropsWhatLiesOutsideTheScreen) {
+  AddQuad("Wall", {0, 0, 3}, 10, Color(1, 0, 0), BlendMode::Opaque, false);
+  world->Step(1.0 / 60);
+  Texture dest(10, 10, TextureFormat::RGBA8);
+  dest.Fill(Color(0, 0, 1));
+  dest.ClearDirty();
+  // Starts 4 pixels left of and below the screen: those columns and rows stay as they were.
+  ASSERT_TRUE(renderer->ReadPixels(dest, PixelRect{-4, -4, 10, 10}));
+  EXPECT_TRUE(Near(dest.GetPixel(3, 3), Color(0, 0, 1)));
+  EXPECT_TRUE(Near(dest.GetPixel(4, 9), Color(1, 0, 0)));
+  EXPECT_TRUE(Near(dest.GetPixel(9, 4), Color(1, 0, 0)));
+  EXPECT_TRUE(Near(dest.GetPixel(9, 3), Color(0, 0, 1)));
+  EXPECT_EQ(dest.DirtyMin(), 4);
+  EXPECT_EQ(dest.DirtyMax(), 9);
+
+  auto whole = renderer->ReadPixels(PixelRect{kWidth - 5, kHeight - 5, 10, 10}, true);
+  EXPECT_EQ(whole->format(), TextureFormat::RGB8);
+  EXPECT_TRUE(whole->mipmaps());
+  EXPECT_TRUE(Near(whole->GetPixel(4, 4), Color(1, 0, 0)));
+  EXPECT_TRUE(Near(whole->GetPixel(5, 5), Color(0, 0, 0)));
+}
+
+TEST_F(RenderFrameTest, EndOfFrameSequenceReadsTheFrameJustRendered) {
+  struct Grabber : Component {
+    Renderer* r = nullptr;
+    std::shared_ptr<Texture> got;
+    Sequence Grab() {
+      co_await EndOfFrame{};
+      got = r->ReadPixels(PixelRect{0, 0, 4, 4});
+    }
+    void Start() override { StartSequence(Grab()); }
+  };
+  AddQuad("Wall", {0, 0, 3}, 10, Color(0, 1, 0), BlendMode::Opaque, false);
+  auto* g = world->CreateObject("Grabber")->AddComponent<Grabber>();
+  g->r = renderer.get();
+  world->Step(1.0 / 60);
+  ASSERT_TRUE(g->got);
+  EXPECT_TRUE(Near(g->got->GetPixel(1, 1), Color(0, 1, 0)));
+}
+
+TEST_F(RenderFrameTest, MissingMaterialDrawsTheMagentaPlaceholder) {
+  SceneObject* o = world->CreateObject("Bare");
+  o->transform()->localPosition = {0, 0, 3};
+  o->AddComponent<MeshRenderer>()->mesh = Mesh::Quad(2, 2);
+  world->Step(1.0 / 60);
+  EXPECT_TRUE(Near(PixelOf({0, 0, 3}), Color(1, 0, 1)));
+}
+
+}  // namespace
+}  // namespace denim

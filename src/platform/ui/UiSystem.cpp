@@ -163,9 +163,9 @@ void UiSystem::Visit(SceneObject* o, const VisitState& parent, bool canvasRoot) 
       s.tint = Multiply(s.tint, Color(d, d, d, 1));
     }
   }
+  if (n.button || n.slider) s.handler = static_cast<int>(nodes_.size());
   n.state = s;
   nodes_.push_back(n);
-  if (n.button || n.slider) s.handler = static_cast<int>(nodes_.size()) - 1;
   // Children are walked by index: nothing in a pass changes the hierarchy.
   const Transform* t = o->transform();
   for (int i = 0; i < t->ChildCount(); ++i) Visit(t->GetChild(i)->gameObject(), s, false);

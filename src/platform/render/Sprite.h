@@ -16,6 +16,8 @@ struct Sprite {
   Vec4 rect{0, 0, 0, 0};
   Vec2 pivot{0.5f, 0.5f};
   float pixelsPerUnit = 100;
+  // Nine-patch border in texture pixels: left, bottom, right, top (sliced UI images).
+  Vec4 border{0, 0, 0, 0};
 
   Vec2 Size() const { return {rect.z, rect.w}; }
   // Texture coordinates of the rectangle's corners.

@@ -1,0 +1,178 @@
+#include "platform/ui/Fonts.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sys/stat.h>
+
+#include "platform/Log.h"
+
+namespace denim {
+
+namespace {
+constexpr const char* kQuicksand = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf";
+constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kEmoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+// The colour emoji font is a bitmap font with one strike; this is its size.
+constexpr int kEmojiStrike = 109;
+constexpr const char* kPlaceholderName = "placeholder";
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+struct FontState {
+  bool ttfReady = false;
+  bool ttfFailed = false;
+  std::string textPath = Fonts::DefaultTextFontPath();
+  std::string emojiPath = kEmoji;
+  std::map<std::pair<std::string, int>, TTF_Font*> open;
+  std::set<std::string> reported;  // fonts whose failure was logged
+};
+
+FontState& State() {
+  static FontState s;
+  return s;
+}
+
+void ReportOnce(const std::string& key, const std::string& line) {
+  if (State().reported.insert(key).second) Log::Error(line);
+}
+
+TTF_Font* OpenFont(const std::string& path, int size) {
+  FontState& s = State();
+  if (!s.ttfReady && !s.ttfFailed) {
+    s.ttfReady = TTF_Init() == 0;
+    s.ttfFailed = !s.ttfReady;
+    if (s.ttfFailed) ReportOnce("ttf", std::string("fonts: cannot start the font engine: ") + TTF_GetError());
+  }
+  if (!s.ttfReady) return nullptr;
+  const auto key = std::make_pair(path, size);
+  if (auto it = s.open.find(key); it != s.open.end()) return it->second;
+  TTF_Font* f = FileExists(path) ? TTF_OpenFont(path.c_str(), size) : nullptr;
+  if (!f) ReportOnce(path, "fonts: cannot open font " + path + ": " + (FileExists(path) ? TTF_GetError() : "no such file"));
+  s.open[key] = f;  // a failure is remembered too, so it is tried once
+  return f;
+}
+
+// An SDL surface as a texture, rows flipped so row 0 is the bottom.
+TexturePtr FromSurface(SDL_Surface* surface) {
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) return nullptr;
+  auto t = std::make_shared<Texture>(rgba->w, rgba->h);
+  const size_t rowBytes = t->RowBytes();
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* src = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+    std::copy(src, src + rowBytes, t->Row(rgba->h - 1 - y));
+  }
+  SDL_FreeSurface(rgba);
+  return t;
+}
+
+// Box-filtered resample of `src` into a square of `size`, keeping its aspect, centred.
+TexturePtr FitSquare(const Texture& src, int size) {
+  auto out = std::make_shared<Texture>(size, size);
+  out->Fill(Color::Clear());
+  const float scale = static_cast<float>(size) / static_cast<float>(std::max(src.width(), src.height()));
+  const int w = std::max(1, static_cast<int>(src.width() * scale));
+  const int h = std::max(1, static_cast<int>(src.height() * scale));
+  const int ox = (size - w) / 2, oy = (size - h) / 2;
+  const int samples = 4;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      float acc[4] = {0, 0, 0, 0};
+      for (int sy = 0; sy < samples; ++sy) {
+        for (int sx = 0; sx < samples; ++sx) {
+          const Vec2 uv((x + (sx + 0.5f) / samples) / w, (y + (sy + 0.5f) / samples) / h);
+          const Color c = src.Sample(uv);
+          // Premultiply while averaging so transparent texels don't darken the edge.
+          acc[0] += c.r * c.a;
+          acc[1] += c.g * c.a;
+          acc[2] += c.b * c.a;
+          acc[3] += c.a;
+        }
+      }
+      const float n = samples * samples;
+      const float a = acc[3] / n;
+      const Color c = a > 0 ? Color(acc[0] / n / a, acc[1] / n / a, acc[2] / n / a, a) : Color::Clear();
+      out->SetPixel(ox + x, oy + y, c);
+    }
+  }
+  return out;
+}
+}  // namespace
+
+std::string Fonts::DefaultTextFontPath() { return FileExists(kQuicksand) ? kQuicksand : kDejaVu; }
+const std::string& Fonts::TextFontPath() { return State().textPath; }
+void Fonts::SetTextFontPath(const std::string& path) { State().textPath = path; }
+std::string Fonts::EmojiFontPath() { return State().emojiPath; }
+void Fonts::SetEmojiFontPath(const std::string& path) { State().emojiPath = path; }
+
+TexturePtr Fonts::RenderText(const std::string& utf8, int pixelSize, int wrapWidth, int hAlign) {
+  if (utf8.empty() || pixelSize <= 0) return nullptr;
+  TTF_Font* font = OpenFont(TextFontPath(), std::clamp(pixelSize, 1, 1000));
+  if (!font) return nullptr;
+  const SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* s = nullptr;
+  if (wrapWidth > 0) {
+    TTF_SetFontWrappedAlign(font, hAlign < 0 ? TTF_WRAPPED_ALIGN_LEFT
+                                  : hAlign > 0 ? TTF_WRAPPED_ALIGN_RIGHT
+                                               : TTF_WRAPPED_ALIGN_CENTER);
+    s = TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), white, static_cast<Uint32>(wrapWidth));
+  } else {
+    s = TTF_RenderUTF8_Blended(font, utf8.c_str(), white);
+  }
+  if (!s) {
+    Log::Error(std::string("fonts: cannot render text: ") + TTF_GetError());
+    return nullptr;
+  }
+  TexturePtr t = FromSurface(s);
+  SDL_FreeSurface(s);
+  if (t) t->name = "text";
+  return t;
+}
+
+Vec2 Fonts::MeasureText(const std::string& utf8, int pixelSize) {
+  TTF_Font* font = OpenFont(TextFontPath(), std::clamp(pixelSize, 1, 1000));
+  int w = 0, h = 0;
+  if (!font || TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) return {0, 0};
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+TexturePtr Fonts::RenderEmoji(const std::string& utf8, int size) {
+  size = std::max(1, size);
+  TTF_Font* font = OpenFont(EmojiFontPath(), kEmojiStrike);
+  SDL_Surface* s = font ? TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
+  if (!s) {
+    if (font) ReportOnce("emoji:" + utf8, std::string("fonts: cannot render an emoji: ") + TTF_GetError());
+    return Placeholder(size);
+  }
+  TexturePtr raw = FromSurface(s);
+  SDL_FreeSurface(s);
+  if (!raw) return Placeholder(size);
+  TexturePtr t = FitSquare(*raw, size);
+  t->name = "emoji";
+  return t;
+}
+
+TexturePtr Fonts::Placeholder(int size) {
+  size = std::max(2, size);
+  auto t = std::make_shared<Texture>(size, size);
+  const int cell = std::max(1, size / 8);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const bool odd = ((x / cell) + (y / cell)) % 2 == 1;
+      t->SetPixel(x, y, odd ? Color(1, 0, 1, 1) : Color(0.15f, 0.15f, 0.15f, 1));
+    }
+  }
+  t->name = kPlaceholderName;
+  return t;
+}
+
+bool Fonts::IsPlaceholder(const Texture* t) { return t && t->name == kPlaceholderName; }
+
+}  // namespace denim

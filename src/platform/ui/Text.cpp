@@ -1,0 +1,68 @@
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/RectTransform.h"
+#include "platform/Trace.h"
+#include "platform/ui/Fonts.h"
+
+namespace denim {
+
+void Text::Awake() { tracedText_ = text; }
+
+void Text::SetText(const std::string& value) {
+  text = value;
+  NoteChange();
+}
+
+void Text::NoteChange() {
+  if (text == tracedText_) return;
+  tracedText_ = text;
+  Trace::Emit("text", {{"name", gameObject()->name}, {"text", text}});
+}
+
+Vec2 Text::PreferredSize() const {
+  // Measured at a fixed pixel size and scaled: sizes are linear enough for layout.
+  const Vec2 px = Fonts::MeasureText(text, 100);
+  return px * (static_cast<float>(fontSize) / 100.0f);
+}
+
+int Text::PixelSize(float scaleFactor, Vec2 rectSize) const {
+  int size = std::max(1, static_cast<int>(std::lround(fontSize * scaleFactor)));
+  if (!bestFit || text.empty()) return size;
+  const int minSize = std::max(1, static_cast<int>(std::lround(minFontSize * scaleFactor)));
+  const Vec2 fit = rectSize * scaleFactor;
+  const Vec2 at = Fonts::MeasureText(text, size);
+  if (at.x <= fit.x && at.y <= fit.y * 1.05f) return size;
+  // Text extent scales about linearly with size; one estimate, then step down to be sure.
+  const float ratio = std::min(at.x > 0 ? fit.x / at.x : 1.0f, at.y > 0 ? fit.y / at.y : 1.0f);
+  size = std::max(minSize, static_cast<int>(size * ratio));
+  while (size > minSize && Fonts::MeasureText(text, size).x > fit.x) --size;
+  return size;
+}
+
+void Text::Populate(std::vector<UiGeomVertex>& out, const Texture*& texture, float scaleFactor) {
+  NoteChange();
+  const RectTransform* rt = rectTransform();
+  if (!rt || scaleFactor <= 0) return;
+  const Rect r = rt->LocalRect();
+  RenderKey key{text, PixelSize(scaleFactor, r.Size()),
+                wrap && !bestFit ? std::max(1, static_cast<int>(r.width * scaleFactor)) : 0,
+                HorizontalOf(alignment), Fonts::TextFontPath()};
+  if (!rendered_ || !(key == key_)) {
+    key_ = std::move(key);
+    rendered_ = true;
+    ++renderCount_;
+    texture_ = Fonts::RenderText(key_.text, key_.pixelSize, key_.wrapWidth, key_.hAlign);
+    // A font that failed shows a placeholder block where the text would be.
+    if (!texture_ && !key_.text.empty()) texture_ = Fonts::Placeholder(std::max(2, key_.pixelSize));
+  }
+  if (!texture_) return;
+  texture = texture_.get();
+  const Vec2 size = Vec2(texture_->width(), texture_->height()) / scaleFactor;
+  const Vec2 origin = AlignIn(r, size, alignment);
+  out = SimpleGeometry(Rect(origin.x, origin.y, size.x, size.y), {0, 0}, {1, 1});
+}
+
+}  // namespace denim

@@ -1,0 +1,183 @@
+#include "platform/ui/UiGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace denim {
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+
+Vec2 UvAt(Rect r, Vec2 uvMin, Vec2 uvMax, Vec2 p) {
+  const float fx = r.width != 0 ? (p.x - r.x) / r.width : 0;
+  const float fy = r.height != 0 ? (p.y - r.y) / r.height : 0;
+  return uvMin + (uvMax - uvMin) * Vec2(fx, fy);
+}
+
+void Quad(std::vector<UiGeomVertex>& out, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1) {
+  const UiGeomVertex a{p0, uv0}, b{{p1.x, p0.y}, {uv1.x, uv0.y}}, c{p1, uv1},
+      d{{p0.x, p1.y}, {uv0.x, uv1.y}};
+  out.insert(out.end(), {a, b, c, a, c, d});
+}
+
+// The point where a ray from the centre of `r` at `angle` (radians, 0 = +x, counter-clockwise)
+// leaves the rectangle.
+Vec2 BoundaryAt(Rect r, float angle) {
+  const Vec2 c = r.Center();
+  const Vec2 dir(std::cos(angle), std::sin(angle));
+  const float hx = r.width * 0.5f, hy = r.height * 0.5f;
+  float t = 1e30f;
+  if (std::abs(dir.x) > 1e-6f) t = std::min(t, hx / std::abs(dir.x));
+  if (std::abs(dir.y) > 1e-6f) t = std::min(t, hy / std::abs(dir.y));
+  return c + dir * t;
+}
+}  // namespace
+
+std::vector<UiGeomVertex> SimpleGeometry(Rect r, Vec2 uvMin, Vec2 uvMax) {
+  std::vector<UiGeomVertex> out;
+  Quad(out, r.Min(), r.Max(), uvMin, uvMax);
+  return out;
+}
+
+std::vector<UiGeomVertex> FilledGeometry(Rect r, Vec2 uvMin, Vec2 uvMax, FillMethod method,
+                                         int origin, bool clockwise, float amount) {
+  amount = Clamp01(amount);
+  std::vector<UiGeomVertex> out;
+  if (amount <= 0) return out;
+  if (method != FillMethod::Radial360) {
+    Rect part = r;
+    const bool horizontal = method == FillMethod::Horizontal;
+    if (horizontal) {
+      part.width = r.width * amount;
+      if (origin == 1) part.x = r.x + r.width - part.width;
+    } else {
+      part.height = r.height * amount;
+      if (origin == 1) part.y = r.y + r.height - part.height;
+    }
+    Quad(out, part.Min(), part.Max(), UvAt(r, uvMin, uvMax, part.Min()),
+         UvAt(r, uvMin, uvMax, part.Max()));
+    return out;
+  }
+  // Radial: a fan from the centre, from the origin's direction, cut at the rectangle's edge.
+  static constexpr float kOriginAngle[4] = {-kPi / 2, 0, kPi / 2, kPi};
+  const float start = kOriginAngle[std::clamp(origin, 0, 3)];
+  const float sweep = amount * 2 * kPi * (clockwise ? -1.0f : 1.0f);
+  std::vector<float> angles{start};
+  // Corner angles between start and the end, so every fan slice lies along one edge.
+  const Vec2 half(r.width * 0.5f, r.height * 0.5f);
+  const float cornerAngles[4] = {std::atan2(half.y, half.x), std::atan2(half.y, -half.x),
+                                 std::atan2(-half.y, -half.x), std::atan2(-half.y, half.x)};
+  std::vector<float> between;
+  for (float ca : cornerAngles) {
+    for (int turn = -2; turn <= 2; ++turn) {
+      const float a = ca + static_cast<float>(turn) * 2 * kPi;
+      const float rel = (a - start) / sweep;
+      if (rel > 0 && rel < 1) between.push_back(a);
+    }
+  }
+  std::sort(between.begin(), between.end(), [&](float a, float b) {
+    return (a - start) / sweep < (b - start) / sweep;
+  });
+  angles.insert(angles.end(), between.begin(), between.end());
+  angles.push_back(start + sweep);
+  const Vec2 c = r.Center();
+  const Vec2 cuv = UvAt(r, uvMin, uvMax, c);
+  for (size_t i = 0; i + 1 < angles.size(); ++i) {
+    const Vec2 a = BoundaryAt(r, angles[i]), b = BoundaryAt(r, angles[i + 1]);
+    out.push_back({c, cuv});
+    out.push_back({a, UvAt(r, uvMin, uvMax, a)});
+    out.push_back({b, UvAt(r, uvMin, uvMax, b)});
+  }
+  return out;
+}
+
+std::vector<UiGeomVertex> SlicedGeometry(Rect r, Vec2 uvMin, Vec2 uvMax, Vec4 border,
+                                         Vec2 spritePixels, float borderScale) {
+  if (spritePixels.x <= 0 || spritePixels.y <= 0) return SimpleGeometry(r, uvMin, uvMax);
+  Vec4 b = border * borderScale;
+  // Shrink the borders evenly when the rectangle cannot hold both.
+  const float sx = b.x + b.z > r.width && b.x + b.z > 0 ? r.width / (b.x + b.z) : 1;
+  const float sy = b.y + b.w > r.height && b.y + b.w > 0 ? r.height / (b.y + b.w) : 1;
+  b.x *= sx;
+  b.z *= sx;
+  b.y *= sy;
+  b.w *= sy;
+  const Vec2 uvSize = uvMax - uvMin;
+  const float xs[4] = {r.x, r.x + b.x, r.x + r.width - b.z, r.x + r.width};
+  const float ys[4] = {r.y, r.y + b.y, r.y + r.height - b.w, r.y + r.height};
+  const float us[4] = {uvMin.x, uvMin.x + uvSize.x * border.x / spritePixels.x,
+                       uvMax.x - uvSize.x * border.z / spritePixels.x, uvMax.x};
+  const float vs[4] = {uvMin.y, uvMin.y + uvSize.y * border.y / spritePixels.y,
+                       uvMax.y - uvSize.y * border.w / spritePixels.y, uvMax.y};
+  std::vector<UiGeomVertex> out;
+  for (int j = 0; j < 3; ++j) {
+    for (int i = 0; i < 3; ++i) {
+      if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
+      Quad(out, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]});
+    }
+  }
+  return out;
+}
+
+Rect FitAspect(Rect r, Vec2 spriteSize) {
+  if (spriteSize.x <= 0 || spriteSize.y <= 0 || r.width <= 0 || r.height <= 0) return r;
+  const float aspect = spriteSize.x / spriteSize.y;
+  Rect out = r;
+  if (r.width / r.height > aspect) {
+    out.width = r.height * aspect;
+    out.x = r.x + (r.width - out.width) * 0.5f;
+  } else {
+    out.height = r.width / aspect;
+    out.y = r.y + (r.height - out.height) * 0.5f;
+  }
+  return out;
+}
+
+float TriangleArea(const std::vector<UiGeomVertex>& v) {
+  float area = 0;
+  for (size_t i = 0; i + 2 < v.size(); i += 3) {
+    const Vec2 a = v[i + 1].pos - v[i].pos, b = v[i + 2].pos - v[i].pos;
+    area += std::abs(a.x * b.y - a.y * b.x) * 0.5f;
+  }
+  return area;
+}
+
+bool ScreenToLocal(const Mat4& m, Vec2 screen, Vec2& local) {
+  // The element's plane is its local z = 0; solve the 2D affine part.
+  const float a = m[0][0], b = m[1][0], c = m[0][1], d = m[1][1];
+  const float det = a * d - b * c;
+  if (std::abs(det) < 1e-9f) return false;
+  const Vec2 p = screen - Vec2(m[3][0], m[3][1]);
+  local = {(d * p.x - b * p.y) / det, (-c * p.x + a * p.y) / det};
+  return true;
+}
+
+bool HitsRect(const Mat4& m, Rect local, Vec2 screen) {
+  Vec2 p;
+  if (!ScreenToLocal(m, screen, p)) return false;
+  return p.x >= local.x && p.y >= local.y && p.x <= local.x + local.width &&
+         p.y <= local.y + local.height;
+}
+
+float ClampSliderValue(float v, float minValue, float maxValue, bool wholeNumbers) {
+  const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+  v = std::clamp(v, lo, hi);
+  return wholeNumbers ? std::round(v) : v;
+}
+
+float SliderValueAt(Rect r, float localX, float minValue, float maxValue, bool wholeNumbers) {
+  const float f = r.width > 0 ? Clamp01((localX - r.x) / r.width) : 0;
+  return ClampSliderValue(minValue + (maxValue - minValue) * f, minValue, maxValue, wholeNumbers);
+}
+
+int HorizontalOf(TextAnchor anchor) { return static_cast<int>(anchor) % 3 - 1; }
+
+Vec2 AlignIn(Rect r, Vec2 size, TextAnchor anchor) {
+  const int h = HorizontalOf(anchor);
+  const int v = static_cast<int>(anchor) / 3;  // 0 upper, 1 middle, 2 lower
+  const float x = h < 0 ? r.x : (h == 0 ? r.x + (r.width - size.x) * 0.5f : r.x + r.width - size.x);
+  const float y = v == 2 ? r.y : (v == 1 ? r.y + (r.height - size.y) * 0.5f : r.y + r.height - size.y);
+  return {x, y};
+}
+
+}  // namespace denim

@@ -1,0 +1,351 @@
+#include "platform/ui/UiSystem.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Camera.h"
+#include "platform/Input.h"
+#include "platform/RectTransform.h"
+#include "platform/Trace.h"
+#include "platform/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+namespace denim {
+namespace {
+
+class UiFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Camera::SetScreenSize(1080, 1920);
+    Input::Reset();
+    Trace::CaptureToMemory();
+    canvasObject = world.CreateObject("Canvas");
+    canvas = canvasObject->AddComponent<Canvas>();
+  }
+  void TearDown() override {
+    Trace::Close();
+    Input::Reset();
+  }
+
+  // A UI element of `size` at `pos` (anchored at the centre of its parent).
+  SceneObject* Element(const std::string& name, Vec2 pos, Vec2 size, Transform* parent = nullptr) {
+    SceneObject* o = world.CreateObject(name, parent ? parent : canvasObject->transform());
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = size;
+    return o;
+  }
+  Button* AddButton(const std::string& name, Vec2 pos, Vec2 size, int* presses) {
+    SceneObject* o = Element(name, pos, size);
+    o->AddComponent<Image>();
+    auto* b = o->AddComponent<Button>();
+    b->onClick.AddListener([presses] { ++*presses; });
+    return b;
+  }
+  void Frame() { world.Step(1.0 / 60); }
+  // Centre of the screen in pixels plus an offset in UI units.
+  Vec2 At(Vec2 ui) const { return Camera::ScreenSize() * 0.5f + ui * canvas->scaleFactor(); }
+  void Tap(Vec2 screen) {
+    Input::FingerDown(0, screen);
+    Frame();
+    Input::FingerUp(0, screen);
+    Frame();
+  }
+  int Count(const std::string& ev) const { return static_cast<int>(Trace::Events(ev).size()); }
+
+  World world;
+  UiSystem ui{world};
+  SceneObject* canvasObject = nullptr;
+  Canvas* canvas = nullptr;
+};
+
+TEST_F(UiFixture, AnchoredRectanglesAtTwoScreenSizes) {
+  // A bar across the top with a 20-unit inset, and a button anchored to the bottom-right.
+  SceneObject* bar = Element("Bar", {0, 0}, {0, 0});
+  auto* barRect = bar->GetComponent<RectTransform>();
+  barRect->SetAnchors({0, 1}, {1, 1}, {0.5f, 1});
+  barRect->sizeDelta = {-40, 200};
+  barRect->anchoredPosition = {0, -20};
+  bar->AddComponent<Image>();
+  SceneObject* corner = Element("Corner", {-60, 60}, {120, 120});
+  corner->GetComponent<RectTransform>()->SetAnchors({1, 0}, {1, 0}, {0.5f, 0.5f});
+  corner->AddComponent<Image>();
+
+  struct Case {
+    int w, h;
+    Rect bar, corner;
+  };
+  // 540 x 960: scale 0.5. 1080 x 2400 (taller): scale 1, the canvas is 1080 x 2400 units.
+  const Case cases[] = {{540, 960, Rect(10, 850, 520, 100), Rect(480, 0, 60, 60)},
+                        {1080, 2400, Rect(20, 2180, 1040, 200), Rect(960, 0, 120, 120)}};
+  for (const Case& c : cases) {
+    Camera::SetScreenSize(c.w, c.h);
+    auto b = ui.ScreenRectOf(bar), k = ui.ScreenRectOf(corner);
+    ASSERT_TRUE(b && k);
+    for (auto [got, want] : {std::pair{*b, c.bar}, std::pair{*k, c.corner}}) {
+      EXPECT_NEAR(got.x, want.x, 0.01f) << c.w;
+      EXPECT_NEAR(got.y, want.y, 0.01f) << c.w;
+      EXPECT_NEAR(got.width, want.width, 0.01f) << c.w;
+      EXPECT_NEAR(got.height, want.height, 0.01f) << c.w;
+    }
+  }
+  // A wide window fits the reference height: 1920 x 1080 gives 0.5625.
+  Camera::SetScreenSize(1920, 1080);
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 0.5625f);
+  // Under a screen canvas the world position is the pivot in pixels, and moving the
+  // Transform moves the anchored position.
+  Camera::SetScreenSize(1080, 1920);
+  auto* rt = corner->GetComponent<RectTransform>();
+  ui.ScreenRectOf(corner);
+  EXPECT_NEAR(corner->transform()->Position().x, 1020, 0.01f);
+  corner->transform()->SetPosition({900, 300, 0});
+  ui.ScreenRectOf(corner);
+  EXPECT_NEAR(rt->anchoredPosition.x, 900 - 1080, 0.01f);
+  EXPECT_NEAR(rt->anchoredPosition.y, 300, 0.01f);
+  rt->SetAnchoredPosition({-100, 100});
+  EXPECT_NEAR(corner->transform()->Position().x, 980, 0.01f);
+}
+
+TEST_F(UiFixture, HitTestsRespectHiddenTargetsGroupsAndOrder) {
+  SceneObject* back = Element("Back", {0, 0}, {400, 400});
+  back->AddComponent<Image>();
+  SceneObject* front = Element("Front", {100, 0}, {400, 400});
+  auto* frontImage = front->AddComponent<Image>();
+  const Vec2 overlap = At({50, 0}), backOnly = At({-150, 0}), outside = At({0, 600});
+
+  EXPECT_EQ(ui.Raycast(overlap), front);  // the later sibling is on top
+  EXPECT_EQ(ui.Raycast(backOnly), back);
+  EXPECT_EQ(ui.Raycast(outside), nullptr);
+  EXPECT_FALSE(ui.IsPointerOverUi(outside));
+
+  frontImage->raycastTarget = false;
+  EXPECT_EQ(ui.Raycast(overlap), back);
+  frontImage->raycastTarget = true;
+  front->SetActive(false);
+  EXPECT_EQ(ui.Raycast(overlap), back);
+  front->SetActive(true);
+
+  auto* group = front->AddComponent<CanvasGroup>();
+  group->blocksRaycasts = false;
+  EXPECT_EQ(ui.Raycast(overlap), back);
+  group->blocksRaycasts = true;
+  group->alpha = 0;  // invisible things don't catch the finger
+  EXPECT_EQ(ui.Raycast(overlap), back);
+  group->alpha = 1;
+  EXPECT_EQ(ui.Raycast(overlap), front);
+
+  // Through Input: true while the finger is over a hit-taking element.
+  Input::FingerDown(3, overlap);
+  Frame();
+  EXPECT_TRUE(Input::IsPointerOverUI(3));
+  Input::FingerMove(3, outside);
+  Frame();
+  EXPECT_FALSE(Input::IsPointerOverUI(3));
+}
+
+TEST_F(UiFixture, ButtonFiresOnReleaseInsideOnlyAndTracesIt) {
+  int presses = 0;
+  Button* b = AddButton("StartButton", {0, 0}, {300, 150}, &presses);
+  const Vec2 centre = At({0, 0}), off = At({0, 500});
+
+  Tap(centre);
+  EXPECT_EQ(presses, 1);
+  auto events = Trace::Events("control");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]["name"], "StartButton");
+
+  // Down, drag off, up outside: nothing.
+  Input::FingerDown(0, centre);
+  Frame();
+  EXPECT_TRUE(b->press.pressedLook());
+  Input::FingerMove(0, off);
+  Frame();
+  EXPECT_FALSE(b->press.pressedLook());
+  Input::FingerUp(0, off);
+  Frame();
+  EXPECT_EQ(presses, 1);
+
+  // Down outside, up inside: nothing.
+  Input::FingerDown(0, off);
+  Frame();
+  Input::FingerMove(0, centre);
+  Frame();
+  Input::FingerUp(0, centre);
+  Frame();
+  EXPECT_EQ(presses, 1);
+
+  // Not interactable, or under a group that is not: nothing.
+  b->interactable = false;
+  Tap(centre);
+  b->interactable = true;
+  b->gameObject()->AddComponent<CanvasGroup>()->interactable = false;
+  Tap(centre);
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(Count("control"), 1);
+}
+
+TEST_F(UiFixture, PressedButtonDrawsSmallerAndDarker) {
+  int presses = 0;
+  Button* b = AddButton("B", {0, 0}, {200, 200}, &presses);
+  UiDrawList list;
+  ui.BuildDrawList(list);
+  ASSERT_EQ(list.vertices.size(), 6u);
+  const float restWidth = list.vertices[1].position.x - list.vertices[0].position.x;
+  Input::FingerDown(0, At({0, 0}));
+  Frame();
+  ui.BuildDrawList(list);
+  const float heldWidth = list.vertices[1].position.x - list.vertices[0].position.x;
+  EXPECT_NEAR(heldWidth, restWidth * b->pressedScale, 0.01f);
+  EXPECT_LT(list.vertices[0].color.r, 1.0f);
+  // Hits keep the resting size, so the press doesn't slip off its own edge.
+  EXPECT_EQ(ui.Raycast(At({99, 0})), b->gameObject());
+}
+
+TEST_F(UiFixture, ABindingThatThrowsIsLoggedAndTheNextOneRuns) {
+  int presses = 0;
+  Button* b = AddButton("B", {0, 0}, {200, 200}, &presses);
+  b->onClick.RemoveAllListeners();
+  b->onClick.AddListener([] { throw ContentError("no such sticker"); });
+  b->onClick.AddListener([&presses] { ++presses; });
+  Tap(At({0, 0}));
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(Count("error"), 1);
+}
+
+TEST_F(UiFixture, SliderFollowsADrag) {
+  SceneObject* o = Element("Slider", {0, 0}, {400, 60});
+  o->AddComponent<Image>();
+  auto* s = o->AddComponent<Slider>();
+  s->maxValue = 10;
+  SceneObject* fill = Element("Fill", {0, 0}, {0, 0}, o->transform());
+  auto* fillRect = fill->GetComponent<RectTransform>();
+  fillRect->Stretch();
+  s->fillRect = fillRect;
+  std::vector<float> seen;
+  s->onValueChanged.AddListener([&seen](float v) { seen.push_back(v); });
+
+  Input::FingerDown(0, At({-200, 0}));
+  Frame();
+  EXPECT_FLOAT_EQ(s->value(), 0);
+  Input::FingerMove(0, At({0, 0}));
+  Frame();
+  EXPECT_FLOAT_EQ(s->value(), 5);
+  Input::FingerMove(0, At({1000, 300}));  // past the end, and off the slider: still dragging
+  Frame();
+  EXPECT_FLOAT_EQ(s->value(), 10);
+  Input::FingerUp(0, At({1000, 300}));
+  Frame();
+  EXPECT_FALSE(s->dragging);
+  EXPECT_EQ(seen, (std::vector<float>{5, 10}));
+  EXPECT_FLOAT_EQ(fillRect->anchorMax.x, 1);
+  s->SetValueWithoutNotify(2.5f);
+  UiDrawList list;
+  ui.BuildDrawList(list);
+  EXPECT_FLOAT_EQ(fillRect->anchorMax.x, 0.25f);
+  EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(UiFixture, LocateControlFindsOnlyShownControls) {
+  int presses = 0;
+  Button* b = AddButton("NextButton", {100, -200}, {200, 120}, &presses);
+  auto at = ui.LocateControl("NextButton");
+  ASSERT_TRUE(at);
+  EXPECT_NEAR(at->x, 540 + 100, 0.01f);
+  EXPECT_NEAR(at->y, 960 - 200, 0.01f);
+  EXPECT_FALSE(ui.LocateControl("Nope"));
+  b->gameObject()->SetActive(false);
+  EXPECT_FALSE(ui.LocateControl("NextButton"));
+  b->gameObject()->SetActive(true);
+  canvasObject->AddComponent<CanvasGroup>()->alpha = 0;
+  EXPECT_FALSE(ui.LocateControl("NextButton"));
+  canvasObject->GetComponent<CanvasGroup>()->alpha = 1;
+  canvas->SetEnabled(false);
+  EXPECT_FALSE(ui.LocateControl("NextButton"));
+  canvas->SetEnabled(true);
+  ASSERT_TRUE(ui.LocateControl("NextButton"));
+  // Listed whether shown or not, once per name.
+  AddButton("NextButton", {0, 0}, {10, 10}, &presses)->gameObject()->SetActive(false);
+  Element("Plain", {0, 0}, {10, 10});
+  EXPECT_EQ(ui.ControlNames(), std::vector<std::string>{"NextButton"});
+}
+
+TEST_F(UiFixture, VisibleEventsOnChangeOnly) {
+  SceneObject* panel = Element("WinPanel", {0, 0}, {100, 100});
+  SceneObject* sticker = Element("Sticker3", {0, 0}, {100, 100}, panel->transform());
+  Element("Untracked", {0, 0}, {10, 10});
+  panel->SetActive(false);
+  Frame();  // first sighting of hidden objects: nothing to say
+  EXPECT_EQ(Count("visible"), 0);
+  panel->SetActive(true);
+  Frame();
+  Frame();
+  auto ev = Trace::Events("visible");
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[0]["name"], "WinPanel");
+  EXPECT_EQ(ev[0]["on"], true);
+  EXPECT_EQ(ev[1]["name"], "Sticker3");
+  panel->SetActive(false);
+  Frame();
+  EXPECT_EQ(Count("visible"), 4);  // both went off with their parent
+  panel->SetActive(true);
+  Frame();
+  world.Destroy(sticker);
+  Frame();
+  ev = Trace::Events("visible");
+  EXPECT_EQ(ev.back()["name"], "Sticker3");
+  EXPECT_EQ(ev.back()["on"], false);
+  EXPECT_TRUE(UiSystem::IsTrackedName("JeansColor12"));
+  EXPECT_FALSE(UiSystem::IsTrackedName("StickerHolder"));
+}
+
+TEST_F(UiFixture, CameraCanvasMatchesTheOverlay) {
+  SceneObject* camObject = world.CreateObject("Camera");
+  auto* cam = camObject->AddComponent<Camera>();
+  camObject->transform()->localPosition = {0, 1, -5};
+  canvas->renderMode = CanvasRenderMode::ScreenSpaceCamera;
+  canvas->worldCamera = cam;
+  canvas->planeDistance = 0.1f;
+  SceneObject* o = Element("Word", {200, 300}, {100, 100});
+  o->AddComponent<Image>();
+  UiDrawList list;
+  ui.BuildDrawList(list);
+  ASSERT_EQ(list.commands.size(), 1u);
+  EXPECT_TRUE(list.commands[0].worldSpace);
+  // The first corner, projected by the camera, lands where an overlay would put it.
+  const Vec3 p = cam->WorldToScreenPoint(list.vertices[0].position);
+  EXPECT_NEAR(p.x, 540 + 150, 0.1f);
+  EXPECT_NEAR(p.y, 960 + 250, 0.1f);
+  EXPECT_NEAR(p.z, 0.1f, 1e-4f);
+  EXPECT_EQ(ui.Raycast(At({200, 300})), o);
+}
+
+TEST_F(UiFixture, DrawOrderFollowsSortingThenHierarchy) {
+  SceneObject* a = Element("A", {0, 0}, {10, 10});
+  a->AddComponent<Image>()->color = Color(1, 0, 0);
+  Element("A1", {0, 0}, {10, 10}, a->transform())->AddComponent<Image>()->color = Color(0, 1, 0);
+  SceneObject* top = world.CreateObject("TopCanvas");
+  top->AddComponent<Canvas>()->sortingOrder = 5;
+  SceneObject* t = world.CreateObject("T", top->transform());
+  t->AddComponent<RectTransform>();
+  t->AddComponent<Image>()->color = Color(0, 0, 1);
+  canvasObject->GetComponent<Canvas>()->sortingOrder = 1;
+  UiDrawList list;
+  ui.BuildDrawList(list);
+  ASSERT_EQ(list.vertices.size(), 18u);
+  EXPECT_EQ(list.vertices[0].color, Color(1, 0, 0));
+  EXPECT_EQ(list.vertices[6].color, Color(0, 1, 0));
+  EXPECT_EQ(list.vertices[12].color, Color(0, 0, 1));
+  ASSERT_EQ(list.commands.size(), 1u);  // same (no) texture: one command
+  // Group opacity multiplies.
+  a->AddComponent<CanvasGroup>()->alpha = 0.5f;
+  ui.BuildDrawList(list);
+  EXPECT_FLOAT_EQ(list.vertices[6].color.a, 0.5f);
+  EXPECT_FLOAT_EQ(list.vertices[12].color.a, 1.0f);
+}
+
+}  // namespace
+}  // namespace denim

@@ -107,10 +107,11 @@ SpritePtr Pictures::Coin() {
     return Drawn("coin", 128, 128, [](Painter& p) {
       const Vec2 c(64, 64);
       p.Circle(c, 62, Color::Hex(0xD98E04));
-      p.Fill([c](Vec2 q) { return Sdf::Circle(q, c, 55); }, Rect(0, 0, 128, 128), [](Vec2 q) {
-        // Lighter towards the top: a soft dome.
-        return Blend(Color::Hex(0xF6B318), Color::Hex(0xFFE27A), (q.y - 10) / 110);
-      });
+      p.Fill([c](Vec2 q) { return Sdf::Circle(q, c, 55); }, Rect(0, 0, 128, 128),
+             [](Vec2 q) {
+               // Lighter towards the top: a soft dome.
+               return Blend(Color::Hex(0xF6B318), Color::Hex(0xFFE27A), (q.y - 10) / 110);
+             });
       p.Ring(c, 44, 39, Color::Hex(0xE39B0B));
       p.Polygon(StarPoints(c, 28, 12, 5), Color::Hex(0xFFF3C4));
       p.Circle({44, 92}, 7, Color(1, 1, 1, 0.55f));
@@ -122,11 +123,15 @@ SpritePtr Pictures::Heart() {
   return Cached("heart", [] {
     return Drawn("heart", 128, 128, [](Painter& p) {
       const auto pts = HeartPoints({64, 62}, 118);
-      p.Fill([&pts](Vec2 q) { return Sdf::Polygon(q, pts); }, Rect(0, 0, 128, 128), [](Vec2 q) {
-        return Blend(Color::Hex(0xE8375C), Color::Hex(0xFF7A94), (q.y - 10) / 110);
-      });
-      p.Fill([](Vec2 q) { return Sdf::Ellipse(q, {40, 84}, {12, 8}); }, Rect(20, 70, 40, 30),
-             Color(1, 1, 1, 0.6f));
+      p.Fill([&pts](Vec2 q) { return Sdf::Polygon(q, pts); }, Rect(0, 0, 128, 128),
+             [](Vec2 q) {
+               return Blend(Color::Hex(0xE8375C), Color::Hex(0xFF7A94), (q.y - 10) / 110);
+             });
+      p.Fill(
+          [](Vec2 q) {
+            return Sdf::Ellipse(q, {40, 84}, {12, 8});
+          },
+          Rect(20, 70, 40, 30), Color(1, 1, 1, 0.6f));
     });
   });
 }
@@ -156,10 +161,12 @@ SpritePtr Pictures::StageIcon(int stage) {
       const Color ink = Color::Hex(0x6C5CE7);
       switch (stage) {
         case 0: {  // a paint drop
-          p.Fill([](Vec2 q) {
-            return Sdf::Union(Sdf::Circle(q, {64, 50}, 34),
-                              Sdf::Polygon(q, {{33, 60}, {64, 116}, {95, 60}}));
-          }, Rect(0, 0, 128, 128), Color::Hex(0x4FA3F7));
+          p.Fill(
+              [](Vec2 q) {
+                return Sdf::Union(Sdf::Circle(q, {64, 50}, 34),
+                                  Sdf::Polygon(q, {{33, 60}, {64, 116}, {95, 60}}));
+              },
+              Rect(0, 0, 128, 128), Color::Hex(0x4FA3F7));
           p.Circle({52, 44}, 8, Color(1, 1, 1, 0.6f));
           break;
         }
@@ -169,8 +176,11 @@ SpritePtr Pictures::StageIcon(int stage) {
         case 2: {  // a brush: handle, ferrule, bristles
           p.Line({96, 104}, {62, 62}, 14, Color::Hex(0xB7793F));
           p.Line({62, 62}, {52, 50}, 20, Color::Hex(0xB8C0CC));
-          p.Fill([](Vec2 q) { return Sdf::Polygon(q, {{38, 52}, {54, 36}, {36, 14}, {14, 18}}) - 2; },
-                 Rect(0, 0, 128, 128), Color::Hex(0xFF6FA5));
+          p.Fill(
+              [](Vec2 q) {
+                return Sdf::Polygon(q, {{38, 52}, {54, 36}, {36, 14}, {14, 18}}) - 2;
+              },
+              Rect(0, 0, 128, 128), Color::Hex(0xFF6FA5));
           break;
         }
         default:  // sparkles
@@ -201,7 +211,8 @@ SpritePtr Pictures::FlipArrow() {
       const float a = glm::radians(330.0f);
       const Vec2 radial(std::cos(a), std::sin(a)), tangent(-std::sin(a), std::cos(a));
       const Vec2 end = c + radial * 40.0f;
-      p.Polygon({end + radial * 20.0f, end + tangent * 24.0f, end - radial * 20.0f}, Color::White());
+      p.Polygon({end + radial * 20.0f, end + tangent * 24.0f, end - radial * 20.0f},
+                Color::White());
     });
   });
 }
@@ -210,11 +221,11 @@ SpritePtr Pictures::Hand() {
   return Cached("hand", [] {
     return Drawn("hand", 128, 160, [](Painter& p) {
       auto shape = [](Vec2 q) {
-        float d = Sdf::Segment(q, {54, 84}, {54, 146}, 11);                 // pointing finger
-        d = Sdf::Union(d, Sdf::Box(q, Rect(32, 14, 70, 80), 22));            // palm
-        d = Sdf::Union(d, Sdf::Segment(q, {74, 80}, {76, 96}, 11));          // folded fingers
+        float d = Sdf::Segment(q, {54, 84}, {54, 146}, 11);          // pointing finger
+        d = Sdf::Union(d, Sdf::Box(q, Rect(32, 14, 70, 80), 22));    // palm
+        d = Sdf::Union(d, Sdf::Segment(q, {74, 80}, {76, 96}, 11));  // folded fingers
         d = Sdf::Union(d, Sdf::Segment(q, {92, 74}, {96, 88}, 10));
-        d = Sdf::Union(d, Sdf::Segment(q, {36, 60}, {18, 82}, 10));          // thumb
+        d = Sdf::Union(d, Sdf::Segment(q, {36, 60}, {18, 82}, 10));  // thumb
         return d;
       };
       p.Fill([&](Vec2 q) { return shape(q) - 4; }, Rect(0, 0, 128, 160), Color::Hex(0x7A4B35));
@@ -236,7 +247,8 @@ SpritePtr Pictures::Cloud() {
         d = Sdf::Union(d, Sdf::Circle(q, {50, 74}, 38));
         return d;
       };
-      p.Fill([&](Vec2 q) { return shape(q) - 3; }, Rect(0, 0, 256, 192), Color(0.78f, 0.8f, 0.88f, 1));
+      p.Fill([&](Vec2 q) { return shape(q) - 3; }, Rect(0, 0, 256, 192),
+             Color(0.78f, 0.8f, 0.88f, 1));
       p.Fill(shape, Rect(0, 0, 256, 192), Color::White());
     });
   });
@@ -247,7 +259,8 @@ SpritePtr Pictures::JeansSilhouette() {
     return Drawn("jeans_silhouette", 128, 160, [](Painter& p) {
       const std::vector<Vec2> legs = {{26, 150}, {102, 150}, {108, 6}, {72, 6},
                                       {64, 104}, {56, 6},    {20, 6}};
-      p.Fill([&](Vec2 q) { return Sdf::Polygon(q, legs) - 2; }, Rect(0, 0, 128, 160), Color::White());
+      p.Fill([&](Vec2 q) { return Sdf::Polygon(q, legs) - 2; }, Rect(0, 0, 128, 160),
+             Color::White());
       // Waistband and fly seam, a touch darker so the shape reads when tinted.
       const Color seam(0.72f, 0.72f, 0.76f, 1);
       p.Line({26, 136}, {102, 136}, 3, seam);
@@ -268,7 +281,8 @@ TexturePtr Pictures::Denim() {
       for (int x = 0; x < n; ++x) {
         // Twill: diagonal ridges every 6 px, threads of slightly different shade, and a weft
         // showing through every other row.
-        const float ridge = 0.5f + 0.5f * std::sin(2 * 3.14159265f * static_cast<float>(x + y) / 6.0f);
+        const float ridge =
+            0.5f + 0.5f * std::sin(2 * 3.14159265f * static_cast<float>(x + y) / 6.0f);
         const float thread = Hash(x / 2, (x + y) / 6) * 0.10f;
         const float weft = (y % 2 == 0) ? 0.04f : 0.0f;
         const float grain = Hash(x, y) * 0.05f;
@@ -297,7 +311,8 @@ TexturePtr Pictures::Denim() {
       const auto arc = ArcPoints(corner, 84, left ? -90.0f : 180.0f, left ? 0.0f : 270.0f, 24);
       p.Polyline(arc, 5, seam);
       for (size_t i = 0; i + 1 < arc.size(); i += 2) {
-        const Vec2 in = (arc[i] - corner) * 0.88f + corner, in2 = (arc[i + 1] - corner) * 0.88f + corner;
+        const Vec2 in = (arc[i] - corner) * 0.88f + corner,
+                   in2 = (arc[i + 1] - corner) * 0.88f + corner;
         p.Line(in, in2, 2.2f, stitch);
       }
       const Vec2 rivet(left ? 114.0f : 398.0f, 462);

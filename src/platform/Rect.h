@@ -22,7 +22,9 @@ struct Rect {
   Vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
   Vec2 Size() const { return {width, height}; }
   // Edges inclusive on the min side, exclusive on the max side.
-  bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+  bool Contains(Vec2 p) const {
+    return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height;
+  }
   // "(x:0.00, y:0.00, width:0.00, height:0.00)", two decimals, for log lines.
   std::string ToString() const;
   friend bool operator==(const Rect&, const Rect&) = default;

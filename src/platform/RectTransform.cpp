@@ -76,7 +76,8 @@ void RectTransform::SetSize(Vec2 size) {
 }
 
 void RectTransform::Sync() {
-  if (const Canvas* c = GetComponent<Canvas>(); c && c->IsRoot()) return;  // the canvas places itself
+  if (const Canvas* c = GetComponent<Canvas>(); c && c->IsRoot())
+    return;  // the canvas places itself
   Transform* t = transform();
   const Vec2 reference = AnchorReference();
   const Vec2 local(t->localPosition.x, t->localPosition.y);

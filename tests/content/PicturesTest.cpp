@@ -38,7 +38,8 @@ TEST(Pictures, StickersAndBurstsComeFromTheEmojiFont) {
   for (int i = 0; i < Pictures::kStickerCount; ++i) {
     ExpectPicture(Pictures::Sticker(i), std::string("sticker_") + Pictures::StickerName(i));
   }
-  for (int i = 0; i < Pictures::kBurstCount; ++i) ExpectPicture(Pictures::Burst(i), "burst" + std::to_string(i));
+  for (int i = 0; i < Pictures::kBurstCount; ++i)
+    ExpectPicture(Pictures::Burst(i), "burst" + std::to_string(i));
   // Colour, not a white mask: the fire sticker is mostly warm.
   const Texture& fire = *Pictures::Sticker(0)->texture;
   const Color mid = fire.GetPixel(64, 50);
@@ -54,7 +55,8 @@ TEST(Pictures, ShapesAndIconsAreDrawnAndCached) {
   ExpectPicture(Pictures::Coin(), "coin");
   ExpectPicture(Pictures::Heart(), "heart");
   ExpectPicture(Pictures::Gear(), "gear");
-  for (int i = 0; i < Pictures::kStageIconCount; ++i) ExpectPicture(Pictures::StageIcon(i), "stage" + std::to_string(i));
+  for (int i = 0; i < Pictures::kStageIconCount; ++i)
+    ExpectPicture(Pictures::StageIcon(i), "stage" + std::to_string(i));
   ExpectPicture(Pictures::Check(), "check");
   ExpectPicture(Pictures::FlipArrow(), "flip_arrow");
   ExpectPicture(Pictures::Hand(), "hand");
@@ -81,13 +83,15 @@ TEST(Pictures, ContactSheet) {
   sheet.Fill(Color::Hex(0x8FA3B8));
   for (size_t i = 0; i < Sheet().size(); ++i) {
     const Texture& t = *Sheet()[i]->texture;
-    const int ox = static_cast<int>(i % cols) * cell, oy = (rows - 1 - static_cast<int>(i / cols)) * cell;
+    const int ox = static_cast<int>(i % cols) * cell,
+              oy = (rows - 1 - static_cast<int>(i / cols)) * cell;
     const float k = std::min(1.0f, 160.0f / static_cast<float>(std::max(t.width(), t.height())));
     for (int y = 0; y < 160; ++y) {
       for (int x = 0; x < 160; ++x) {
         const Color c = t.Sample(Vec2((x + 0.5f) / (t.width() * k), (y + 0.5f) / (t.height() * k)));
         if (x >= t.width() * k || y >= t.height() * k || c.a <= 0) continue;
-        sheet.SetPixel(ox + x, oy + y, Blend(sheet.GetPixel(ox + x, oy + y), Color(c.r, c.g, c.b, 1), c.a));
+        sheet.SetPixel(ox + x, oy + y,
+                       Blend(sheet.GetPixel(ox + x, oy + y), Color(c.r, c.g, c.b, 1), c.a));
       }
     }
   }

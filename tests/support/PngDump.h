@@ -66,8 +66,8 @@ inline std::string DumpPng(const Texture& t, const std::string& name) {
   Chunk(png, "IDAT", z);
   Chunk(png, "IEND", {});
   const std::string path = std::string(dir) + "/" + name + ".png";
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                             static_cast<std::streamsize>(png.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   return path;
 }
 

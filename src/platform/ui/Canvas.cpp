@@ -42,7 +42,9 @@ float Canvas::scaleFactor() const {
   return s > 0 ? s : 1;
 }
 
-Vec2 Canvas::Size() const { return Camera::ScreenSize() / scaleFactor(); }
+Vec2 Canvas::Size() const {
+  return Camera::ScreenSize() / scaleFactor();
+}
 
 bool Canvas::IsRoot() const {
   for (const Transform* p = transform()->Parent(); p; p = p->Parent()) {
@@ -79,8 +81,8 @@ void Canvas::UpdatePlacement() {
   // world units there.
   const Transform* ct = cam->transform();
   const float d = planeDistance;
-  const float unitsPerPixel =
-      2 * d * std::tan(glm::radians(cam->fieldOfView) * 0.5f) / std::max(1.0f, Camera::ScreenSize().y);
+  const float unitsPerPixel = 2 * d * std::tan(glm::radians(cam->fieldOfView) * 0.5f) /
+                              std::max(1.0f, Camera::ScreenSize().y);
   const float s = scaleFactor() * unitsPerPixel;
   t->SetPosition(ct->Position() + ct->Forward() * d);
   t->SetRotation(ct->Rotation());

@@ -27,9 +27,9 @@ class Canvas : public Component {
   CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
   CanvasScaleMode scaleMode = CanvasScaleMode::FitInside;
   Vec2 referenceResolution{1080, 1920};
-  int sortingOrder = 0;        // higher draws later (on top); ties keep creation order
-  Ref<Camera> worldCamera;     // camera mode; none: the main camera
-  float planeDistance = 100;   // camera mode, world units in front of the camera
+  int sortingOrder = 0;       // higher draws later (on top); ties keep creation order
+  Ref<Camera> worldCamera;    // camera mode; none: the main camera
+  float planeDistance = 100;  // camera mode, world units in front of the camera
 
   void OnEnable() override;
   void OnDisable() override;

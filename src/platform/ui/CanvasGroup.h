@@ -9,7 +9,7 @@ namespace denim {
 
 class CanvasGroup : public Component {
  public:
-  float alpha = 1;             // 0..1
+  float alpha = 1;  // 0..1
   bool interactable = true;
   bool blocksRaycasts = true;
   bool ignoreParentGroups = false;  // starts a fresh group: the groups above don't apply

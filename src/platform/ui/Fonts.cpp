@@ -3,10 +3,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <map>
 #include <set>
-#include <sys/stat.h>
 
 #include "platform/Log.h"
 
@@ -32,6 +32,16 @@ struct FontState {
   std::string emojiPath = kEmoji;
   std::map<std::pair<std::string, int>, TTF_Font*> open;
   std::set<std::string> reported;  // fonts whose failure was logged
+
+  FontState() = default;
+  FontState(const FontState&) = delete;
+  FontState& operator=(const FontState&) = delete;
+  ~FontState() {
+    for (auto& [key, font] : open) {
+      if (font) TTF_CloseFont(font);
+    }
+    if (ttfReady) TTF_Quit();
+  }
 };
 
 FontState& State() {
@@ -48,13 +58,16 @@ TTF_Font* OpenFont(const std::string& path, int size) {
   if (!s.ttfReady && !s.ttfFailed) {
     s.ttfReady = TTF_Init() == 0;
     s.ttfFailed = !s.ttfReady;
-    if (s.ttfFailed) ReportOnce("ttf", std::string("fonts: cannot start the font engine: ") + TTF_GetError());
+    if (s.ttfFailed)
+      ReportOnce("ttf", std::string("fonts: cannot start the font engine: ") + TTF_GetError());
   }
   if (!s.ttfReady) return nullptr;
   const auto key = std::make_pair(path, size);
   if (auto it = s.open.find(key); it != s.open.end()) return it->second;
   TTF_Font* f = FileExists(path) ? TTF_OpenFont(path.c_str(), size) : nullptr;
-  if (!f) ReportOnce(path, "fonts: cannot open font " + path + ": " + (FileExists(path) ? TTF_GetError() : "no such file"));
+  if (!f)
+    ReportOnce(path, "fonts: cannot open font " + path + ": " +
+                         (FileExists(path) ? TTF_GetError() : "no such file"));
   s.open[key] = f;  // a failure is remembered too, so it is tried once
   return f;
 }
@@ -66,7 +79,8 @@ TexturePtr FromSurface(SDL_Surface* surface) {
   auto t = std::make_shared<Texture>(rgba->w, rgba->h);
   const size_t rowBytes = t->RowBytes();
   for (int y = 0; y < rgba->h; ++y) {
-    const auto* src = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+    const auto* src =
+        static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
     std::copy(src, src + rowBytes, t->Row(rgba->h - 1 - y));
   }
   SDL_FreeSurface(rgba);
@@ -77,7 +91,8 @@ TexturePtr FromSurface(SDL_Surface* surface) {
 TexturePtr FitSquare(const Texture& src, int size) {
   auto out = std::make_shared<Texture>(size, size);
   out->Fill(Color::Clear());
-  const float scale = static_cast<float>(size) / static_cast<float>(std::max(src.width(), src.height()));
+  const float scale =
+      static_cast<float>(size) / static_cast<float>(std::max(src.width(), src.height()));
   const int w = std::max(1, static_cast<int>(src.width() * scale));
   const int h = std::max(1, static_cast<int>(src.height() * scale));
   const int ox = (size - w) / 2, oy = (size - h) / 2;
@@ -98,7 +113,8 @@ TexturePtr FitSquare(const Texture& src, int size) {
       }
       const float n = samples * samples;
       const float a = acc[3] / n;
-      const Color c = a > 0 ? Color(acc[0] / n / a, acc[1] / n / a, acc[2] / n / a, a) : Color::Clear();
+      const Color c =
+          a > 0 ? Color(acc[0] / n / a, acc[1] / n / a, acc[2] / n / a, a) : Color::Clear();
       out->SetPixel(ox + x, oy + y, c);
     }
   }
@@ -106,11 +122,21 @@ TexturePtr FitSquare(const Texture& src, int size) {
 }
 }  // namespace
 
-std::string Fonts::DefaultTextFontPath() { return FileExists(kQuicksand) ? kQuicksand : kDejaVu; }
-const std::string& Fonts::TextFontPath() { return State().textPath; }
-void Fonts::SetTextFontPath(const std::string& path) { State().textPath = path; }
-std::string Fonts::EmojiFontPath() { return State().emojiPath; }
-void Fonts::SetEmojiFontPath(const std::string& path) { State().emojiPath = path; }
+std::string Fonts::DefaultTextFontPath() {
+  return FileExists(kQuicksand) ? kQuicksand : kDejaVu;
+}
+const std::string& Fonts::TextFontPath() {
+  return State().textPath;
+}
+void Fonts::SetTextFontPath(const std::string& path) {
+  State().textPath = path;
+}
+std::string Fonts::EmojiFontPath() {
+  return State().emojiPath;
+}
+void Fonts::SetEmojiFontPath(const std::string& path) {
+  State().emojiPath = path;
+}
 
 TexturePtr Fonts::RenderText(const std::string& utf8, int pixelSize, int wrapWidth, int hAlign) {
   if (utf8.empty() || pixelSize <= 0) return nullptr;
@@ -119,7 +145,7 @@ TexturePtr Fonts::RenderText(const std::string& utf8, int pixelSize, int wrapWid
   const SDL_Color white{255, 255, 255, 255};
   SDL_Surface* s = nullptr;
   if (wrapWidth > 0) {
-    TTF_SetFontWrappedAlign(font, hAlign < 0 ? TTF_WRAPPED_ALIGN_LEFT
+    TTF_SetFontWrappedAlign(font, hAlign < 0   ? TTF_WRAPPED_ALIGN_LEFT
                                   : hAlign > 0 ? TTF_WRAPPED_ALIGN_RIGHT
                                                : TTF_WRAPPED_ALIGN_CENTER);
     s = TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), white, static_cast<Uint32>(wrapWidth));
@@ -146,9 +172,11 @@ Vec2 Fonts::MeasureText(const std::string& utf8, int pixelSize) {
 TexturePtr Fonts::RenderEmoji(const std::string& utf8, int size) {
   size = std::max(1, size);
   TTF_Font* font = OpenFont(EmojiFontPath(), kEmojiStrike);
-  SDL_Surface* s = font ? TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
+  SDL_Surface* s =
+      font ? TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
   if (!s) {
-    if (font) ReportOnce("emoji:" + utf8, std::string("fonts: cannot render an emoji: ") + TTF_GetError());
+    if (font)
+      ReportOnce("emoji:" + utf8, std::string("fonts: cannot render an emoji: ") + TTF_GetError());
     return Placeholder(size);
   }
   TexturePtr raw = FromSurface(s);
@@ -173,6 +201,8 @@ TexturePtr Fonts::Placeholder(int size) {
   return t;
 }
 
-bool Fonts::IsPlaceholder(const Texture* t) { return t && t->name == kPlaceholderName; }
+bool Fonts::IsPlaceholder(const Texture* t) {
+  return t && t->name == kPlaceholderName;
+}
 
 }  // namespace denim

@@ -4,6 +4,8 @@
 
 namespace denim {
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+  return GetComponent<RectTransform>();
+}
 
 }  // namespace denim

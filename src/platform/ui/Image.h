@@ -14,9 +14,9 @@ class Image : public Graphic {
   FillMethod fillMethod = FillMethod::Horizontal;
   int fillOrigin = 0;  // see UiGeometry.h
   bool fillClockwise = true;
-  float fillAmount = 1;  // 0..1, filled images only
+  float fillAmount = 1;         // 0..1, filled images only
   bool preserveAspect = false;  // simple and filled: fit the sprite's aspect inside the rect
-  float borderScale = 1;  // sliced: UI units per border pixel
+  float borderScale = 1;        // sliced: UI units per border pixel
 
   // Sizes the rectangle to the sprite's pixel size (in UI units).
   void SetNativeSize();

@@ -10,7 +10,9 @@ constexpr float kPi = 3.14159265358979f;
 }
 
 namespace Sdf {
-float Circle(Vec2 p, Vec2 c, float r) { return glm::length(p - c) - r; }
+float Circle(Vec2 p, Vec2 c, float r) {
+  return glm::length(p - c) - r;
+}
 
 float Ellipse(Vec2 p, Vec2 c, Vec2 radii) {
   const Vec2 q = (p - c) / radii;
@@ -85,8 +87,8 @@ void Painter::Fill(const Shape& shape, Color color) {
 }
 
 void Painter::Circle(Vec2 c, float r, Color color) {
-  Fill([=](Vec2 p) { return Sdf::Circle(p, c, r); }, Rect(c.x - r - 1, c.y - r - 1, 2 * r + 2, 2 * r + 2),
-       color);
+  Fill([=](Vec2 p) { return Sdf::Circle(p, c, r); },
+       Rect(c.x - r - 1, c.y - r - 1, 2 * r + 2, 2 * r + 2), color);
 }
 
 void Painter::Ring(Vec2 c, float outer, float inner, Color color) {
@@ -130,7 +132,8 @@ void Painter::Polyline(const std::vector<Vec2>& points, float width, Color color
   Fill(
       [&](Vec2 p) {
         float d = 1e9f;
-        for (size_t i = 0; i + 1 < n; ++i) d = std::min(d, Sdf::Segment(p, points[i], points[i + 1], h));
+        for (size_t i = 0; i + 1 < n; ++i)
+          d = std::min(d, Sdf::Segment(p, points[i], points[i + 1], h));
         if (closed) d = std::min(d, Sdf::Segment(p, points[n - 1], points[0], h));
         return d;
       },
@@ -162,7 +165,8 @@ std::vector<Vec2> HeartPoints(Vec2 c, float size, int steps) {
 std::vector<Vec2> ArcPoints(Vec2 c, float r, float fromDeg, float toDeg, int steps) {
   std::vector<Vec2> out;
   for (int i = 0; i <= steps; ++i) {
-    const float a = glm::radians(fromDeg + (toDeg - fromDeg) * static_cast<float>(i) / static_cast<float>(steps));
+    const float a = glm::radians(fromDeg + (toDeg - fromDeg) * static_cast<float>(i) /
+                                               static_cast<float>(steps));
     out.push_back(c + Vec2(std::cos(a), std::sin(a)) * r);
   }
   return out;

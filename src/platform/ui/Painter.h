@@ -18,9 +18,15 @@ float Ellipse(Vec2 p, Vec2 centre, Vec2 radii);  // approximate, fine for fills
 float Box(Vec2 p, Rect r, float cornerRadius = 0);
 float Segment(Vec2 p, Vec2 a, Vec2 b, float halfWidth);
 float Polygon(Vec2 p, const std::vector<Vec2>& points);
-inline float Union(float a, float b) { return a < b ? a : b; }
-inline float Subtract(float a, float cut) { return a > -cut ? a : -cut; }
-inline float Intersect(float a, float b) { return a > b ? a : b; }
+inline float Union(float a, float b) {
+  return a < b ? a : b;
+}
+inline float Subtract(float a, float cut) {
+  return a > -cut ? a : -cut;
+}
+inline float Intersect(float a, float b) {
+  return a > b ? a : b;
+}
 }  // namespace Sdf
 
 class Painter {

@@ -9,7 +9,9 @@
 
 namespace denim {
 
-void Text::Awake() { tracedText_ = text; }
+void Text::Awake() {
+  tracedText_ = text;
+}
 
 void Text::SetText(const std::string& value) {
   text = value;
@@ -47,9 +49,10 @@ void Text::Populate(std::vector<UiGeomVertex>& out, const Texture*& texture, flo
   const RectTransform* rt = rectTransform();
   if (!rt || scaleFactor <= 0) return;
   const Rect r = rt->LocalRect();
-  RenderKey key{text, PixelSize(scaleFactor, r.Size()),
-                wrap && !bestFit ? std::max(1, static_cast<int>(r.width * scaleFactor)) : 0,
-                HorizontalOf(alignment), Fonts::TextFontPath()};
+  const int wrapWidth = wrap && !bestFit ? std::max(1, static_cast<int>(r.width * scaleFactor)) : 0;
+  // Alignment inside the texture matters only for wrapped lines.
+  RenderKey key{text, PixelSize(scaleFactor, r.Size()), wrapWidth,
+                wrapWidth > 0 ? HorizontalOf(alignment) : 0, Fonts::TextFontPath()};
   if (!rendered_ || !(key == key_)) {
     key_ = std::move(key);
     rendered_ = true;

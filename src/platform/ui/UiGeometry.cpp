@@ -75,9 +75,8 @@ std::vector<UiGeomVertex> FilledGeometry(Rect r, Vec2 uvMin, Vec2 uvMax, FillMet
       if (rel > 0 && rel < 1) between.push_back(a);
     }
   }
-  std::sort(between.begin(), between.end(), [&](float a, float b) {
-    return (a - start) / sweep < (b - start) / sweep;
-  });
+  std::sort(between.begin(), between.end(),
+            [&](float a, float b) { return (a - start) / sweep < (b - start) / sweep; });
   angles.insert(angles.end(), between.begin(), between.end());
   angles.push_back(start + sweep);
   const Vec2 c = r.Center();
@@ -170,13 +169,16 @@ float SliderValueAt(Rect r, float localX, float minValue, float maxValue, bool w
   return ClampSliderValue(minValue + (maxValue - minValue) * f, minValue, maxValue, wholeNumbers);
 }
 
-int HorizontalOf(TextAnchor anchor) { return static_cast<int>(anchor) % 3 - 1; }
+int HorizontalOf(TextAnchor anchor) {
+  return static_cast<int>(anchor) % 3 - 1;
+}
 
 Vec2 AlignIn(Rect r, Vec2 size, TextAnchor anchor) {
   const int h = HorizontalOf(anchor);
   const int v = static_cast<int>(anchor) / 3;  // 0 upper, 1 middle, 2 lower
   const float x = h < 0 ? r.x : (h == 0 ? r.x + (r.width - size.x) * 0.5f : r.x + r.width - size.x);
-  const float y = v == 2 ? r.y : (v == 1 ? r.y + (r.height - size.y) * 0.5f : r.y + r.height - size.y);
+  const float y =
+      v == 2 ? r.y : (v == 1 ? r.y + (r.height - size.y) * 0.5f : r.y + r.height - size.y);
   return {x, y};
 }
 

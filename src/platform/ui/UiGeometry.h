@@ -22,9 +22,15 @@ enum class FillMethod : uint8_t { Horizontal, Vertical, Radial360 };
 // 1 right, 2 top, 3 left.
 
 enum class TextAnchor : uint8_t {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
 };
 
 // Two triangles covering `r` with the texture rectangle uvMin..uvMax.

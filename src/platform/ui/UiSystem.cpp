@@ -33,7 +33,9 @@ std::set<std::string>& ExtraTracked() {
 // cannot find it.
 constexpr float kInvisible = 0.001f;
 
-Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Multiply(Color a, Color b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 template <class T>
 T* Enabled(const SceneObject* o) {
@@ -100,14 +102,17 @@ UiSystem::~UiSystem() {
   }
 }
 
-UiSystem* UiSystem::Current() { return CurrentSystem(); }
+UiSystem* UiSystem::Current() {
+  return CurrentSystem();
+}
 
 // --- layout ---
 
 void UiSystem::Layout() {
   nodes_.clear();
   std::vector<Canvas*> canvases = Canvas::Enabled();
-  std::erase_if(canvases, [](Canvas* c) { return !c->IsRoot() || c->gameObject()->IsMarkedForDestroy(); });
+  std::erase_if(canvases,
+                [](Canvas* c) { return !c->IsRoot() || c->gameObject()->IsMarkedForDestroy(); });
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   for (Canvas* c : canvases) {
@@ -324,7 +329,8 @@ void UiSystem::Release(Pointer& p, Vec2 screen, bool cancelled) {
     return;
   }
   const int i = IndexOf(b->gameObject());
-  const bool usable = i >= 0 && b->interactable && nodes_[static_cast<size_t>(i)].state.interactable;
+  const bool usable =
+      i >= 0 && b->interactable && nodes_[static_cast<size_t>(i)].state.interactable;
   const bool inside = usable && HandlerAt(screen, b->gameObject());
   if (b->press.Up(inside)) Fire(b);
 }
@@ -342,7 +348,8 @@ void UiSystem::SetSliderFrom(Slider* s, Vec2 screen) {
   const Node& n = nodes_[static_cast<size_t>(i)];
   Vec2 local;
   if (!n.rect || !ScreenToLocal(n.state.screen, screen, local)) return;
-  const float v = SliderValueAt(n.rect->LocalRect(), local.x, s->minValue, s->maxValue, s->wholeNumbers);
+  const float v =
+      SliderValueAt(n.rect->LocalRect(), local.x, s->minValue, s->maxValue, s->wholeNumbers);
   world_.Guard(s, "onValueChanged", [s, v] { s->SetValue(v); });
 }
 
@@ -371,16 +378,37 @@ std::vector<std::string> UiSystem::ControlNames() const {
 
 // --- the visible trace ---
 
-void UiSystem::TrackVisibility(const std::string& name) { ExtraTracked().insert(name); }
+void UiSystem::TrackVisibility(const std::string& name) {
+  ExtraTracked().insert(name);
+}
 
 bool UiSystem::IsTrackedName(const std::string& name) {
-  static const std::set<std::string> kNames = {
-      "StartButton", "NextButton", "DoneButton", "FlipButton", "ReferenceImage",
-      "SettingsButton", "SfxButton", "MusicButton", "VibrateButton", "ReloadButton",
-      "LevelSelectionButton", "PhotoButton", "ShareButton", "NextLevelButton",
-      "DoubleCoinsButton", "WinNextLevelButton", "WinDoubleCoinsButton", "AdCloseButton",
-      "MediationDebuggerButton", "StartArea", "CatwalkStage", "ShareEndPanel", "WinPanel",
-      "SettingsButtonsHolder", "AdOverlay", "BannerAd"};
+  static const std::set<std::string> kNames = {"StartButton",
+                                               "NextButton",
+                                               "DoneButton",
+                                               "FlipButton",
+                                               "ReferenceImage",
+                                               "SettingsButton",
+                                               "SfxButton",
+                                               "MusicButton",
+                                               "VibrateButton",
+                                               "ReloadButton",
+                                               "LevelSelectionButton",
+                                               "PhotoButton",
+                                               "ShareButton",
+                                               "NextLevelButton",
+                                               "DoubleCoinsButton",
+                                               "WinNextLevelButton",
+                                               "WinDoubleCoinsButton",
+                                               "AdCloseButton",
+                                               "MediationDebuggerButton",
+                                               "StartArea",
+                                               "CatwalkStage",
+                                               "ShareEndPanel",
+                                               "WinPanel",
+                                               "SettingsButtonsHolder",
+                                               "AdOverlay",
+                                               "BannerAd"};
   if (kNames.count(name) || ExtraTracked().count(name)) return true;
   for (const char* family : {"JeansColor", "Sticker", "PaintColor"}) {
     const std::string f = family;

@@ -14,9 +14,9 @@ TEST(UiGeometry, FilledImageCoversTheFillAmount) {
     float area;
   };
   const Case cases[] = {
-      {FillMethod::Horizontal, 0, 0, 0},      {FillMethod::Horizontal, 0, 0.5f, 2500},
-      {FillMethod::Horizontal, 1, 1, 5000},   {FillMethod::Vertical, 0, 0.5f, 2500},
-      {FillMethod::Radial360, 0, 0, 0},       {FillMethod::Radial360, 0, 0.5f, 2500},
+      {FillMethod::Horizontal, 0, 0, 0},       {FillMethod::Horizontal, 0, 0.5f, 2500},
+      {FillMethod::Horizontal, 1, 1, 5000},    {FillMethod::Vertical, 0, 0.5f, 2500},
+      {FillMethod::Radial360, 0, 0, 0},        {FillMethod::Radial360, 0, 0.5f, 2500},
       {FillMethod::Radial360, 2, 0.25f, 1250}, {FillMethod::Radial360, 0, 1, 5000},
       {FillMethod::Horizontal, 0, 1.7f, 5000},
   };
@@ -35,16 +35,19 @@ TEST(UiGeometry, FilledImageCoversTheFillAmount) {
   EXPECT_FLOAT_EQ(maxX, 0);
   EXPECT_FLOAT_EQ(maxU, 0.5f);
   // Radial from the bottom, clockwise, a quarter: the bottom-left quadrant of a square.
-  const auto quarter = FilledGeometry(Rect(-1, -1, 2, 2), {0, 0}, {1, 1}, FillMethod::Radial360, 0, true, 0.25f);
+  const auto quarter =
+      FilledGeometry(Rect(-1, -1, 2, 2), {0, 0}, {1, 1}, FillMethod::Radial360, 0, true, 0.25f);
   for (const auto& p : quarter) EXPECT_LE(p.pos.x, 1e-4f);
 }
 
 TEST(UiGeometry, SlicedKeepsCornersAndFitsSmallRects) {
-  const auto v = SlicedGeometry(Rect(0, 0, 300, 200), {0, 0}, {1, 1}, {48, 48, 48, 48}, {128, 128}, 1);
+  const auto v =
+      SlicedGeometry(Rect(0, 0, 300, 200), {0, 0}, {1, 1}, {48, 48, 48, 48}, {128, 128}, 1);
   EXPECT_EQ(v.size(), 9u * 6u);
   EXPECT_NEAR(TriangleArea(v), 300 * 200, 0.5f);
   // A rectangle narrower than two borders shrinks them and still covers itself.
-  const auto small = SlicedGeometry(Rect(0, 0, 60, 200), {0, 0}, {1, 1}, {48, 48, 48, 48}, {128, 128}, 1);
+  const auto small =
+      SlicedGeometry(Rect(0, 0, 60, 200), {0, 0}, {1, 1}, {48, 48, 48, 48}, {128, 128}, 1);
   EXPECT_NEAR(TriangleArea(small), 60 * 200, 0.5f);
 }
 

@@ -1,0 +1,116 @@
+#include "platform/ui/Text.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Camera.h"
+#include "platform/RectTransform.h"
+#include "platform/Trace.h"
+#include "platform/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/UiSystem.h"
+
+namespace denim {
+namespace {
+
+class TextFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Camera::SetScreenSize(540, 960);
+    Trace::CaptureToMemory();
+    SceneObject* c = world.CreateObject("Canvas");
+    c->AddComponent<Canvas>();
+    SceneObject* o = world.CreateObject("LevelText", c->transform());
+    o->AddComponent<RectTransform>()->sizeDelta = {600, 120};
+    label = o->AddComponent<Text>();
+  }
+  void TearDown() override {
+    Trace::Close();
+    Fonts::SetTextFontPath(Fonts::DefaultTextFontPath());
+  }
+  void Draw() { ui.BuildDrawList(list); }
+
+  World world;
+  UiSystem ui{world};
+  Text* label = nullptr;
+  UiDrawList list;
+};
+
+TEST_F(TextFixture, TracesEachChangeAndRendersOnlyOnChange) {
+  label->SetText("Customer 1");
+  label->SetText("Customer 1");  // same text: no event
+  Draw();
+  Draw();
+  EXPECT_EQ(label->RenderCount(), 1);
+  ASSERT_NE(label->RenderedTexture(), nullptr);
+  EXPECT_FALSE(Fonts::IsPlaceholder(label->RenderedTexture()));
+  ASSERT_EQ(list.commands.size(), 1u);
+  EXPECT_EQ(list.commands[0].texture, label->RenderedTexture());
+  // Glyphs are white; the label's colour tints the vertices instead of re-rendering.
+  label->color = Color(1, 0, 0);
+  Draw();
+  EXPECT_EQ(label->RenderCount(), 1);
+  EXPECT_EQ(list.vertices[0].color, Color(1, 0, 0));
+
+  label->SetText("Customer 2");
+  label->text = "Customer 3";  // a direct write is traced at the next pass
+  Draw();
+  EXPECT_EQ(label->RenderCount(), 2);
+  label->fontSize = 60;  // style change: re-render, no text event
+  Draw();
+  EXPECT_EQ(label->RenderCount(), 3);
+  Camera::SetScreenSize(1080, 1920);  // a new scale re-renders for crisp glyphs
+  Draw();
+  EXPECT_EQ(label->RenderCount(), 4);
+
+  auto ev = Trace::Events("text");
+  ASSERT_EQ(ev.size(), 3u);
+  EXPECT_EQ(ev[0]["name"], "LevelText");
+  EXPECT_EQ(ev[0]["text"], "Customer 1");
+  EXPECT_EQ(ev[1]["text"], "Customer 2");
+  EXPECT_EQ(ev[2]["text"], "Customer 3");
+}
+
+TEST_F(TextFixture, AlignmentPlacesTheGlyphsInTheRect) {
+  label->SetText("12");
+  label->wrap = false;
+  label->alignment = TextAnchor::MiddleLeft;
+  Draw();
+  ASSERT_EQ(list.vertices.size(), 6u);
+  // The rectangle is 600 units wide at scale 0.5, centred: its left edge is at 270 - 150.
+  EXPECT_NEAR(list.vertices[0].position.x, 120, 0.5f);
+  label->alignment = TextAnchor::MiddleRight;
+  Draw();
+  EXPECT_NEAR(list.vertices[1].position.x, 420, 0.5f);
+  EXPECT_EQ(label->RenderCount(), 1);  // unwrapped: alignment alone does not re-render
+}
+
+TEST_F(TextFixture, MissingFontGivesAPlaceholderAndOneLogLine) {
+  Fonts::SetTextFontPath("/nonexistent/font.ttf");
+  label->SetText("hello");
+  Draw();
+  ASSERT_NE(label->RenderedTexture(), nullptr);
+  EXPECT_TRUE(Fonts::IsPlaceholder(label->RenderedTexture()));
+  label->SetText("again");
+  Draw();
+  EXPECT_EQ(Trace::Events("error").size(), 1u);
+  // A missing emoji font gives the placeholder picture too.
+  Fonts::SetEmojiFontPath("/nonexistent/emoji.ttf");
+  TexturePtr e = Fonts::RenderEmoji("\U0001F525", 64);
+  Fonts::SetEmojiFontPath("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
+  ASSERT_TRUE(e);
+  EXPECT_TRUE(Fonts::IsPlaceholder(e.get()));
+  EXPECT_EQ(e->width(), 64);
+}
+
+TEST_F(TextFixture, BestFitShrinksALongLine) {
+  label->bestFit = true;
+  label->fontSize = 100;
+  label->SetText("a very long line of text that cannot fit");
+  Draw();
+  ASSERT_NE(label->RenderedTexture(), nullptr);
+  EXPECT_LE(label->RenderedTexture()->width(), 300 + 1);  // 600 units at scale 0.5
+}
+
+}  // namespace
+}  // namespace denim

@@ -1,13 +1,14 @@
 #include "content/Scenes.h"
 
 #include "content/DemoScene.h"
+#include "content/GameScene.h"
 #include "platform/World.h"
 
 namespace denim {
 
 void RegisterScenes() {
-  // Until the game scene exists, the demo stands at index 0.
-  World::RegisterScene(0, "demo", BuildDemoScene);
+  World::RegisterScene(0, "game", BuildGameScene);
+  World::RegisterScene(2, "demo", BuildDemoScene);
 }
 
 }  // namespace denim

@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Singleton.h"
+#include "platform/Trace.h"
 #include "platform/Tweens.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/MeshCollider.h"
@@ -55,7 +56,12 @@ void LevelManager::StartPlaying() {
   mainCamera->transform()->SetPosition(inGameCamPos->Position());
   mainCamera->transform()->SetRotation(inGameCamPos->Rotation());
   startArea->SetActive(false);
-  currentStage = GameStages::colorJeans;
+  SetStage(GameStages::colorJeans);
+}
+
+void LevelManager::SetStage(GameStage stage) {
+  currentStage = stage;
+  Trace::Emit("stage", {{"value", static_cast<int>(stage)}});
 }
 
 void LevelManager::OnSelectShapeButtonPressed(int id) {
@@ -78,14 +84,14 @@ void LevelManager::OnNextButtonPressed() {
   Vibration::Vibrate(50);
   switch (currentStage) {
     case GameStages::colorJeans:
-      currentStage = GameStages::chooseSticker;
+      SetStage(GameStages::chooseSticker);
       jeansColor->StepCompleted();
       selectingShape->StartStepPlaying();
       EmojiParticles_Manager::instance->PlayRandomGoodParticles();
       UIManager::instance->ChangeProgressState(1);
       break;
     case GameStages::chooseSticker:
-      currentStage = GameStages::paintImge;
+      SetStage(GameStages::paintImge);
       selectingShape->StepCompleted();
       coloringShape->StartLevelPlaying();
       Tweens::FieldOfView(mainCamera.operator->(), 60, 0.75f);
@@ -93,7 +99,7 @@ void LevelManager::OnNextButtonPressed() {
       UIManager::instance->ChangeProgressState(2);
       break;
     case GameStages::paintImge: {
-      currentStage = GameStages::addEffects;
+      SetStage(GameStages::addEffects);
       coloringShape->StepCompleted();
       StartSequence(GotoStage());
       EmojiParticles_Manager::instance->PlayRandomGoodParticles();

@@ -69,6 +69,8 @@ class LevelManager : public Component {
 
  private:
   const AvatarSkins& Skins() const;
+  // Sets the stage and reports it to the trace.
+  void SetStage(GameStage stage);
   Sequence GotoStage();
   Sequence WaitFrameToAdd(Ref<SceneObject> value);
 };

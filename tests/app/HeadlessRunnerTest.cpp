@@ -72,7 +72,7 @@ TEST(HeadlessRun, BadOptionExitsWithStatus2) {
 TEST(HeadlessRun, SameSeedScriptAndDtGiveAByteIdenticalTraceWhateverTheFolders) {
   TempDir d;
   d.Write("s.txt", "0.1 down 100 200\n+0.2 drag 100 200 300 400 0.5\n+1 quit\n");
-  const std::string common = "--headless --seed 5 --dt 0.02 --script " + d / "s.txt";
+  const std::string common = "--headless --scene demo --seed 5 --dt 0.02 --script " + d / "s.txt";
   ASSERT_EQ(RunDenim(common + " --trace " + d / "a.jsonl" + Folders(d, "a")).status, 0);
   ASSERT_EQ(RunDenim(common + " --trace " + d / "b.jsonl" + Folders(d, "b")).status, 0);
   const std::string a = TempDir::Read(d / "a.jsonl");

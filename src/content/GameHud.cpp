@@ -1,0 +1,310 @@
+#include "content/GameHud.h"
+
+#include <string>
+
+#include "audio/EmojiParticles_Manager.h"
+#include "content/GameArt.h"
+#include "content/Pictures.h"
+#include "content/UiBuild.h"
+#include "game/LevelManager.h"
+#include "game/SelectingShapeButton.h"
+#include "platform/RectTransform.h"
+#include "platform/World.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "services/ScreenShareEndPanel.h"
+#include "ui/RefrenceImage.h"
+#include "ui/UIManager.h"
+#include "ui/WinPanel.h"
+
+namespace denim {
+
+namespace {
+using ui::Place;
+
+constexpr Vec2 kTop{0.5f, 1};
+constexpr Vec2 kBottom{0.5f, 0};
+constexpr int kChooserSlots = 6;
+const Color kPaintColors[kChooserSlots] = {Color::Hex(0xFF5C8A), Color::Hex(0xFFB347),
+                                           Color::Hex(0xFFE066), Color::Hex(0x6ED3A8),
+                                           Color::Hex(0x6FA8FF), Color::Hex(0xB38CFF)};
+
+// Level managers are found when pressed: the scene's LevelManager registers itself.
+LevelManager& Level() { return *LevelManager::instance; }
+
+SceneObject* Hidden(SceneObject* o) {
+  o->SetActive(false);
+  return o;
+}
+
+// A row of round buttons centred in a chooser card, 160 units apart.
+Vec2 SlotPosition(int i) { return {(static_cast<float>(i) - 2.5f) * 160.0f, 0}; }
+
+void TopBar(Transform* hud, UIManager* m) {
+  Image* pill = ui::MakeCard("CoinPill", hud, Place{{0, 1}, {40, -60}, {300, 110}, {0, 1}});
+  ui::MakeImage("CoinIcon", pill->transform(), Place{{0, 0.5f}, {62, 0}, {84, 84}},
+                Pictures::Coin())
+      ->raycastTarget = false;
+  m->coinsText.push_back(ui::MakeText("CoinsText", pill->transform(),
+                                      Place{{0, 0.5f}, {200, 2}, {180, 90}}, "0", 56));
+  m->levelNumberText = ui::MakeText("LevelNumberText", hud, Place{kTop, {0, -118}, {560, 96}},
+                                    "Customer ", 62);
+}
+
+void ProgressTracker(Transform* hud, UIManager* m) {
+  auto* tracker = ui::Element("ProgressTracker", hud, Place{kTop, {0, -250}, {660, 130}});
+  ui::MakeCard("TrackerLine", tracker->transform(), Place{{0.5f, 0.5f}, {0, 0}, {520, 14}},
+               Color::Hex(0xEBDDF0))
+      ->raycastTarget = false;
+  for (int i = 0; i < 4; ++i) {
+    const Vec2 at{(static_cast<float>(i) - 1.5f) * 175.0f, 0};
+    Image* state = ui::MakeImage("StageState" + std::to_string(i), tracker->transform(),
+                                 Place{{0.5f, 0.5f}, at, {118, 118}}, GameArt::StageTodo());
+    state->raycastTarget = false;
+    m->stateImages.push_back(state);
+    ui::MakeImage("StageIcon" + std::to_string(i), state->transform(),
+                  Place{{0.5f, 0.5f}, {0, 0}, {64, 64}}, Pictures::StageIcon(i))
+        ->raycastTarget = false;
+  }
+  m->inStateSprite = GameArt::StageIn();
+  m->completedSprite = GameArt::StageDone();
+  // The progress slider and the remaining counter are shown by authored bindings only.
+  Image* slider = ui::MakeImage("ProgressSlider", hud, Place{kTop, {0, -330}, {520, 18}},
+                                Pictures::RoundedRect(), ui::kAccent);
+  slider->type = ImageType::Filled;
+  slider->fillAmount = 0;
+  slider->preserveAspect = false;
+  m->sliderImage = slider;
+  Hidden(slider->gameObject());
+  Image* counter = ui::MakeImage("RemainCounter", hud, Place{{1, 1}, {-300, -300}, {130, 130}},
+                                 Pictures::Ring(), ui::kAccent);
+  counter->type = ImageType::Filled;
+  counter->fillMethod = FillMethod::Radial360;
+  m->counterFillImage = counter;
+  m->remainProgressText = ui::MakeText("RemainProgressText", counter->transform(),
+                                       Place{{0.5f, 0.5f}, {0, 0}, {120, 80}}, "0", 52);
+  Hidden(counter->gameObject());
+}
+
+void ReferenceImage(Transform* hud, UIManager* m, HudParts& parts) {
+  Image* card =
+      ui::MakeCard("ReferenceImage", hud, Place{{1, 1}, {-40, -60}, {210, 210}, {1, 1}});
+  parts.wishJeans = ui::MakeImage("WishJeans", card->transform(),
+                                    Place{{0.5f, 0.5f}, {0, -4}, {150, 170}},
+                                    Pictures::JeansSilhouette(), ui::kLavender);
+  parts.wishJeans->raycastTarget = false;
+  Image* sticker = ui::MakeImage("WishSticker", card->transform(),
+                                 Place{{0.5f, 0.5f}, {0, 18}, {84, 84}}, Pictures::Sticker(0));
+  sticker->raycastTarget = false;
+  auto* ref = card->gameObject()->AddComponent<RefrenceImage>();
+  ref->refImage = sticker;
+  m->refrenceImage = ref;
+  Ref<RefrenceImage> refRef(ref);
+  card->gameObject()->AddComponent<Button>()->onClick.AddListener(
+      [refRef] { refRef->OnImagePressed(); });
+}
+
+void StageButtons(Transform* hud, UIManager* m) {
+  Button* next = ui::MakeButton("NextButton", hud, Place{{1, 0}, {-40, 340}, {300, 130}, {1, 0}},
+                                "Next", ui::kAccent,
+                                [] { Level().OnNextButtonPressed(); });
+  m->nextButton = Hidden(next->gameObject());
+  Button* done = ui::MakeButton("DoneButton", hud, Place{kBottom, {0, 340}, {300, 130}},
+                                "Done", ui::kMint, [] { Level().OnDoneButtonPressed(); });
+  m->doneButton = Hidden(done->gameObject());
+  ui::MakeIconButton("FlipButton", hud, Place{{1, 0.5f}, {-40, 0}, {150, 150}, {1, 0.5f}},
+                     Pictures::FlipArrow(), ui::kLavender,
+                     [] { Level().OnFlipButtonPressed(); });
+  auto* arrows = ui::Element("BottomArrows", hud, Place{kBottom, {0, 340}, {700, 130}});
+  ui::MakeButton("LeftArrow", arrows->transform(), Place{{0, 0.5f}, {65, 0}, {130, 130}}, "<",
+                 ui::kLavender, nullptr);
+  ui::MakeButton("RightArrow", arrows->transform(), Place{{1, 0.5f}, {-65, 0}, {130, 130}}, ">",
+                 ui::kLavender, nullptr);
+  m->bottomArrows = Hidden(arrows->gameObject());
+}
+
+SceneObject* ChooserCard(const std::string& name, Transform* hud) {
+  return ui::MakeCard(name, hud, Place{kBottom, {0, 40}, {1020, 250}, {0.5f, 0}})->gameObject();
+}
+
+void ShapeButton(const std::string& name, Transform* card, int id, SpritePtr sprite,
+                 Color color) {
+  Button* b = ui::MakeIconButton(name, card, Place{{0.5f, 0.5f}, SlotPosition(id), {140, 140}},
+                                 std::move(sprite), color, nullptr);
+  auto* shape = b->gameObject()->AddComponent<SelectingShapeButton>();
+  shape->id = id;
+  Ref<SelectingShapeButton> ref(shape);
+  b->onClick.AddListener([ref] { ref->OnButtonPressed(); });
+}
+
+void Choosers(Transform* hud, UIManager* m, const std::vector<Color>& swatches) {
+  SceneObject* colors = ChooserCard("SelectingColorUI", hud);
+  for (size_t i = 0; i < swatches.size() && i < kChooserSlots; ++i) {
+    const int id = static_cast<int>(i);
+    // A swatch is a plain disc of the jeans colour with a white rim.
+    Button* b = ui::MakeIconButton("JeansColor" + std::to_string(id), colors->transform(),
+                                   Place{{0.5f, 0.5f}, SlotPosition(id), {140, 140}},
+                                   Pictures::Circle(), Color::White(), nullptr);
+    b->GetComponent<Image>()->color = Color::Hex(0xEFE3F3);
+    b->gameObject()->transform()->GetChild(0)->gameObject()->GetComponent<Image>()->color =
+        swatches[i];
+    auto* shape = b->gameObject()->AddComponent<SelectingShapeButton>();
+    shape->id = id;
+    Ref<SelectingShapeButton> ref(shape);
+    b->onClick.AddListener([ref] { ref->OnButtonPressed(); });
+  }
+  m->selectingColorUI = Hidden(colors);
+
+  SceneObject* stickers = ChooserCard("SelectingShape", hud);
+  for (int id = 0; id < Pictures::kStickerCount; ++id) {
+    ShapeButton("Sticker" + std::to_string(id), stickers->transform(), id, Pictures::Sticker(id),
+                Color::Hex(0xFFF3F7));
+  }
+  m->selectingShape = Hidden(stickers);
+
+  SceneObject* palette = ChooserCard("ColorPalete", hud);
+  for (int i = 0; i < kChooserSlots; ++i) {
+    const Color c = kPaintColors[i];
+    Button* b = ui::MakeIconButton("PaintColor" + std::to_string(i), palette->transform(),
+                                   Place{{0.5f, 0.5f}, SlotPosition(i), {140, 140}},
+                                   Pictures::Circle(), c, [c] { Level().OnColorButtonPressed(c); });
+    b->transform()->GetChild(0)->gameObject()->SetActive(false);  // a plain swatch
+  }
+  m->colorPalete = Hidden(palette);
+}
+
+void Holders(Transform* hud, UIManager* m) {
+  Image* levels = ui::MakeCard("LevelSelectionHolder", hud, Place{{0.5f, 0.5f}, {0, 0}, {820, 900}});
+  ui::MakeText("LevelSelectionTitle", levels->transform(), Place{kTop, {0, -90}, {700, 100}},
+               "Customers", 64);
+  m->levelSelectionHolder = Hidden(levels->gameObject());
+  auto* hand = ui::Element("SecondHandHolder", hud, Place{{0.5f, 0.5f}, {0, -300}, {200, 200}});
+  ui::MakeImage("SecondHand", hand->transform(), Place{{0.5f, 0.5f}, {0, 0}, {160, 160}},
+                Pictures::Hand())
+      ->raycastTarget = false;
+  m->secondHandHolder = Hidden(hand->gameObject());
+  Text* match = ui::MakeText("MatchText", hud, Place{{0.5f, 0.5f}, {0, 420}, {700, 110}},
+                             "Perfect match?", 70, ui::kAccent);
+  m->matchText = Hidden(match->gameObject());
+  Image* noAd = ui::MakeCard("NoAdText", hud, Place{{0.5f, 0.5f}, {0, 200}, {640, 140}},
+                             ui::kInk);
+  ui::MakeText("NoAdLabel", noAd->transform(), Place{{0.5f, 0.5f}, {0, 0}, {600, 120}},
+               "No ad available", 54, Color::White());
+  m->noAdText = noAd->transform();
+  Hidden(noAd->gameObject());
+}
+
+// The start control: a tap area over the start area that hides itself once pressed.
+SceneObject* StartControl(Transform* canvas, UIManager* m) {
+  RectTransform* area = ui::Stretched("StartButton", canvas, {0, 600, 0, 420});
+  Image* hit = area->gameObject()->AddComponent<Image>();
+  hit->color = Color::Clear();
+  Image* hint = ui::MakeCard("StartHint", area->transform(), Place{kBottom, {0, 40}, {520, 120}},
+                             ui::kAccent);
+  hint->raycastTarget = false;
+  ui::MakeText("StartHintLabel", hint->transform(), Place{{0.5f, 0.5f}, {0, 4}, {500, 110}},
+               "Tap to start", 58, Color::White());
+  Ref<SceneObject> self(area->gameObject());
+  Ref<UIManager> manager(m);
+  area->gameObject()->AddComponent<Button>()->onClick.AddListener([self, manager] {
+    self->SetActive(false);
+    manager->OnStartGamePressed();
+    // The wish shows on the reference image as the level starts.
+    LevelManager& level = Level();
+    manager->ChangeRefrenceImage(Pictures::Sticker(level.rightDenimId));
+  });
+  return area->gameObject();
+}
+
+ParticleSystem* UiBurst(const std::string& name, Transform* parent, SpritePtr picture,
+                        float size, int count, float speed) {
+  RectTransform* r = ui::Element(name, parent, Place{{0.5f, 0.5f}, {0, 0}, {10, 10}});
+  auto* p = r->gameObject()->AddComponent<ParticleSystem>();
+  p->playOnAwake = false;
+  p->texture = picture ? picture->texture : nullptr;
+  ParticleSettings& s = p->settings;
+  s.duration = 0.2f;
+  s.startLifetime = 1.1f;
+  s.lifetimeSpread = 0.25f;
+  s.startSpeed = speed;
+  s.speedSpread = 0.45f;
+  s.startSize = size;
+  s.endSizeFactor = 0.6f;
+  s.endColor = Color(1, 1, 1, 0);
+  s.gravity = speed * 1.2f;
+  s.coneAngle = 180;
+  s.bursts = {ParticleBurst{0, count}};
+  return p;
+}
+
+void Effects(Transform* canvas, UIManager* m) {
+  auto* holder = ui::Stretched("EmojiBursts", canvas);
+  auto* emoji = holder->gameObject()->AddComponent<EmojiParticles_Manager>();
+  for (int i = 0; i < Pictures::kBurstCount; ++i) {
+    emoji->goodEmojiParticles.push_back(UiBurst("GoodBurst" + std::to_string(i),
+                                                holder->transform(), Pictures::Burst(i), 96, 12,
+                                                700));
+  }
+  emoji->badEmojiParticles.push_back(
+      UiBurst("BadBurst0", holder->transform(), Pictures::Burst(3), 80, 8, 500));
+  ParticleSystem* white =
+      UiBurst("ExplosionWhite", canvas, GameArt::SoftDot(), 260, 40, 1500);
+  white->settings.gravity = 0;
+  white->settings.startLifetime = 0.6f;
+  m->explostionWhite = white;
+}
+
+void Panels(Transform* canvas, UIManager* m) {
+  Image* share = ui::MakeCard("ShareEndPanel", canvas, Place{{0.5f, 0.5f}, {0, 0}, {960, 1500}});
+  share->gameObject()->AddComponent<ScreenShareEndPanel>();
+  ui::MakeText("ShareTitle", share->transform(), Place{kTop, {0, -110}, {800, 110}},
+               "Strike a pose!", 72, ui::kAccent);
+  ui::MakeCard("PhotoFrame", share->transform(), Place{{0.5f, 0.5f}, {0, 60}, {780, 960}},
+               Color::Hex(0xF7EEF6));
+  ui::MakeButton("PhotoButton", share->transform(), Place{kBottom, {0, 90}, {420, 140}}, "Photo",
+                 ui::kAccent, nullptr);
+  m->screenShareEndPanel = Hidden(share->gameObject());
+
+  Image* win = ui::MakeCard("WinPanel", canvas, Place{{0.5f, 0.5f}, {0, 0}, {900, 1200}});
+  m->winPanel = win->gameObject()->AddComponent<WinPanel>();
+  ui::MakeText("WinTitle", win->transform(), Place{kTop, {0, -110}, {800, 110}}, "Great job!",
+               72, ui::kAccent);
+  Hidden(win->gameObject());
+}
+}  // namespace
+
+HudParts BuildHud(const std::vector<Color>& jeansSwatches) {
+  HudParts parts;
+  World& w = World::Current();
+  SceneObject* canvasObject = w.CreateObject("HUD");
+  canvasObject->AddComponent<RectTransform>();
+  canvasObject->AddComponent<Canvas>();
+  auto* m = canvasObject->AddComponent<UIManager>();
+  parts.canvas = canvasObject;
+  parts.uiManager = m;
+  Transform* canvas = canvasObject->transform();
+
+  RectTransform* inGame = ui::Stretched("InGameHolder", canvas);
+  m->inGameHolder = inGame->gameObject();
+  Transform* hud = inGame->transform();
+  TopBar(hud, m);
+  ProgressTracker(hud, m);
+  ReferenceImage(hud, m, parts);
+  Choosers(hud, m, jeansSwatches);
+  StageButtons(hud, m);
+  Holders(hud, m);
+  parts.startButton = StartControl(canvas, m);
+  Effects(canvas, m);
+  Panels(canvas, m);
+
+  Image* fade = ui::MakeImage("FadeImage", canvas, Place{}, nullptr, Color::White());
+  fade->rectTransform()->Stretch();
+  fade->raycastTarget = false;
+  m->fadeImage = fade;
+  return parts;
+}
+
+}  // namespace denim

@@ -47,7 +47,8 @@ inline std::shared_ptr<Mesh> Leg(int rings, int segments) {
     m->positions[i].y = -y;
     m->boneWeights[i] = BoneWeight{{0, 1, 0, 0}, {w, 1 - w, 0, 0}};
   }
-  for (size_t i = 0; i + 2 < m->indices.size(); i += 3) std::swap(m->indices[i + 1], m->indices[i + 2]);
+  for (size_t i = 0; i + 2 < m->indices.size(); i += 3)
+    std::swap(m->indices[i + 1], m->indices[i + 2]);
   m->RecalculateNormals();
   return m;
 }
@@ -58,7 +59,8 @@ struct Scene {
   void Animate(float dt) {
     time += dt;
     for (size_t i = 0; i < shins.size(); ++i) {
-      shins[i]->SetLocalEulerAngles({25 + 20 * std::sin(time * 3 + static_cast<float>(i) * 3.1f), 0, 0});
+      shins[i]->SetLocalEulerAngles(
+          {25 + 20 * std::sin(time * 3 + static_cast<float>(i) * 3.1f), 0, 0});
     }
   }
 };
@@ -75,12 +77,14 @@ inline Scene BuildScene(World& world) {
   auto denim = std::make_shared<Material>();
   denim->mainTexture = Twill(256);
   denim->mainTextureScale = {3, 3};
-  SceneObject* back = world.CreateObject("Backdrop");
-  back->transform()->localPosition = {0, 0, 3};
-  auto* br = back->AddComponent<MeshRenderer>();
-  br->mesh = Mesh::Quad(8, 8);
-  br->material = std::make_shared<Material>();
-  br->material->color = Color::Hex(0xE8D8E4);
+  {
+    SceneObject* back = world.CreateObject("Backdrop");
+    back->transform()->localPosition = {0, 0, 3};
+    auto* br = back->AddComponent<MeshRenderer>();
+    br->mesh = Mesh::Quad(8, 8);
+    br->material = std::make_shared<Material>();
+    br->material->color = Color::Hex(0xE8D8E4);
+  }
 
   for (int side = 0; side < 2; ++side) {
     const float x = side == 0 ? -0.18f : 0.18f;
@@ -90,8 +94,9 @@ inline Scene BuildScene(World& world) {
     SceneObject* shin = world.CreateObject("Shin", thigh->transform());
     shin->transform()->localPosition = {0, -0.5f, 0};
     auto mesh = Leg(24, 24);
-    mesh->bindPoses = {glm::inverse(thigh->transform()->LocalToWorld()) * leg->transform()->LocalToWorld(),
-                       glm::inverse(shin->transform()->LocalToWorld()) * leg->transform()->LocalToWorld()};
+    mesh->bindPoses = {
+        glm::inverse(thigh->transform()->LocalToWorld()) * leg->transform()->LocalToWorld(),
+        glm::inverse(shin->transform()->LocalToWorld()) * leg->transform()->LocalToWorld()};
     auto* smr = leg->AddComponent<SkinnedMeshRenderer>();
     smr->sharedMesh = mesh;
     smr->material = denim;

@@ -33,8 +33,12 @@ void Photo(benchmark::State& state, PngSpeed speed) {
   state.counters["same"] = back && back->Pixels() == tex->Pixels() ? 1 : 0;
 }
 
-void BM_PhotoFast(benchmark::State& state) { Photo(state, PngSpeed::Fast); }
-void BM_PhotoLibpngDefault(benchmark::State& state) { Photo(state, PngSpeed::Default); }
+void BM_PhotoFast(benchmark::State& state) {
+  Photo(state, PngSpeed::Fast);
+}
+void BM_PhotoLibpngDefault(benchmark::State& state) {
+  Photo(state, PngSpeed::Default);
+}
 BENCHMARK(BM_PhotoFast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhotoLibpngDefault)->Unit(benchmark::kMillisecond);
 
@@ -55,8 +59,12 @@ void Encode(benchmark::State& state, PngSpeed speed) {
   }
   state.counters["bytes"] = static_cast<double>(png.size());
 }
-void BM_EncodeFast(benchmark::State& state) { Encode(state, PngSpeed::Fast); }
-void BM_EncodeLibpngDefault(benchmark::State& state) { Encode(state, PngSpeed::Default); }
+void BM_EncodeFast(benchmark::State& state) {
+  Encode(state, PngSpeed::Fast);
+}
+void BM_EncodeLibpngDefault(benchmark::State& state) {
+  Encode(state, PngSpeed::Default);
+}
 BENCHMARK(BM_EncodeFast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeLibpngDefault)->Unit(benchmark::kMillisecond);
 

@@ -45,8 +45,9 @@ std::shared_ptr<Mesh> FiveThousand() {
 
 void BM_Skin5000(benchmark::State& state) {
   auto m = FiveThousand();
-  const Mat4 skin[2] = {glm::rotate(Mat4(1), 0.3f, Vec3(1, 0, 0)),
-                        glm::translate(glm::rotate(Mat4(1), 0.6f, Vec3(1, 0, 0)), Vec3(0, 0.1f, 0))};
+  const Mat4 skin[2] = {
+      glm::rotate(Mat4(1), 0.3f, Vec3(1, 0, 0)),
+      glm::translate(glm::rotate(Mat4(1), 0.6f, Vec3(1, 0, 0)), Vec3(0, 0.1f, 0))};
   std::vector<Vec3> pos, nrm;
   for (auto _ : state) {
     SkinVertices(*m, skin, pos, nrm);

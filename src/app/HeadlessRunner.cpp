@@ -64,8 +64,7 @@ int HeadlessRunner::Run(const Script& script) {
   world.LoadSceneNow(scene);
   if (services_.afterFrame) services_.afterFrame(world);
 
-  const double end =
-      script.steps.empty() ? kTailSeconds : script.steps.back().time + kTailSeconds;
+  const double end = script.steps.empty() ? kTailSeconds : script.steps.back().time + kTailSeconds;
   size_t next = 0;
   Drag drag;
   bool quit = false;

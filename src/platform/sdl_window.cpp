@@ -110,7 +110,9 @@ bool Window::Open(const WindowSettings& s, std::string& error) {
   return true;
 }
 
-bool Window::IsOpen() const { return impl_->window && impl_->context; }
+bool Window::IsOpen() const {
+  return impl_->window && impl_->context;
+}
 
 bool Window::PollEvents() {
   Impl& m = *impl_;
@@ -141,7 +143,8 @@ bool Window::PollEvents() {
         Input::FingerUp(0, m.FromWindowPoint(e.button.x, e.button.y));
         break;
       case SDL_FINGERDOWN:
-        Input::FingerDown(m.FingerFor(e.tfinger.fingerId, true), m.FromTouch(e.tfinger.x, e.tfinger.y));
+        Input::FingerDown(m.FingerFor(e.tfinger.fingerId, true),
+                          m.FromTouch(e.tfinger.x, e.tfinger.y));
         break;
       case SDL_FINGERMOTION: {
         const int f = m.FingerFor(e.tfinger.fingerId, false);
@@ -167,8 +170,12 @@ void Window::Swap() {
   if (!impl_->headless) SDL_GL_SwapWindow(impl_->window);
 }
 
-int Window::DrawableWidth() const { return impl_->width; }
-int Window::DrawableHeight() const { return impl_->height; }
+int Window::DrawableWidth() const {
+  return impl_->width;
+}
+int Window::DrawableHeight() const {
+  return impl_->height;
+}
 
 double Window::Now() {
   return static_cast<double>(SDL_GetPerformanceCounter()) /

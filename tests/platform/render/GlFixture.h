@@ -46,8 +46,8 @@ class GlTest : public ::testing::Test {
 
 // Within `tol` in every channel (0..1 scale).
 inline ::testing::AssertionResult Near(Color a, Color b, float tol = 3.0f / 255) {
-  const bool ok = std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol &&
-                  std::abs(a.b - b.b) <= tol;
+  const bool ok =
+      std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
   if (ok) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "(" << a.r * 255 << ", " << a.g * 255 << ", " << a.b * 255 << ") vs (" << b.r * 255

@@ -49,7 +49,7 @@ void TopBar(Transform* hud, UIManager* m) {
                 Pictures::Coin())
       ->raycastTarget = false;
   m->coinsText.push_back(ui::MakeText("CoinsText", pill->transform(),
-                                      Place{{0, 0.5f}, {200, 2}, {180, 90}}, "0", 56));
+                                      Place{{0, 0.5f}, {200, 2}, {180, 90}}, "", 56));
   m->levelNumberText = ui::MakeText("LevelNumberText", hud, Place{kTop, {0, -118}, {560, 96}},
                                     "Customer ", 62);
 }

@@ -22,6 +22,8 @@
 #include "platform/Random.h"
 #include "platform/World.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/render/Animator.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"

@@ -40,6 +40,7 @@ void LevelManager::Start() {
   const AvatarSkins& skins = Skins();
   if (skins.avatarDatas.empty()) throw ContentError("avatarSkins.avatarDatas is empty");
   const int a = Random::Range(0, static_cast<int>(skins.avatarDatas.size()));
+  avatarIndex_ = a;
   const AvatarData& avatar = skins.avatarDatas[static_cast<size_t>(a)];
   startAreaHolder->ChangeCharcterBody(avatar.avatarMAt);
   charcterHolder->ChangeBodyMat(avatar.avatarMAt);
@@ -56,6 +57,8 @@ void LevelManager::StartPlaying() {
   mainCamera->transform()->SetPosition(inGameCamPos->Position());
   mainCamera->transform()->SetRotation(inGameCamPos->Rotation());
   startArea->SetActive(false);
+  Log::Line("customer " + std::to_string(avatarIndex_) + " wishes jeans colour " +
+            std::to_string(rightJeansColor) + " and sticker " + std::to_string(rightDenimId));
   SetStage(GameStages::colorJeans);
 }
 

@@ -68,6 +68,8 @@ class LevelManager : public Component {
   static int32_t LikesFor(int rating, int r);
 
  private:
+  int avatarIndex_ = 0;  // the model variant drawn for this level
+
   const AvatarSkins& Skins() const;
   // Sets the stage and reports it to the trace.
   void SetStage(GameStage stage);

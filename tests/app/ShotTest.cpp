@@ -44,6 +44,7 @@ class ShotTest : public ::testing::Test {
     o.width = 96;
     o.height = 160;
     o.script = "shots.txt";
+    o.scene = "demo";
     Camera::SetScreenSize(o.width, o.height);
     ScriptError se;
     std::optional<Script> script = ParseScript(text, se);

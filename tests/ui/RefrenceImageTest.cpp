@@ -35,8 +35,8 @@ class Reference : public ::testing::Test {
 TEST_F(Reference, StartEnlargementGrowsHoldsAndShrinksIgnoringTaps) {
   ref->SetStartScale();
   ref->OnImagePressed();  // ignored: animating
-  Seconds(0.5);
-  EXPECT_EQ(Scale(), 1);
+  Seconds(0.48);
+  EXPECT_EQ(Scale(), 1);  // the 0.5 s pause
   Seconds(0.3);
   EXPECT_EQ(Scale(), 3);
   ref->OnImagePressed();

@@ -81,13 +81,14 @@ TEST_F(Hud, FadeFromWhiteEndsAfterOneFrameWhenTheFrameIsLong) {
 TEST_F(Hud, LoadNextLevelFadesToWhiteInHalfASecondThenReloads) {
   LoadGame();
   Seconds(1);
-  UIManager* old = UIManager::instance.Get();
+  Ref<UIManager> old = UIManager::instance;
   Ui().LoadNextLevel();
   Seconds(0.45);
-  EXPECT_EQ(UIManager::instance.Get(), old);
+  EXPECT_TRUE(old);
   EXPECT_GT(Ui().fadeImage->color.a, 0.8f);
   Seconds(0.1);
-  EXPECT_NE(UIManager::instance.Get(), old);
+  EXPECT_FALSE(old);  // the reloaded scene has a new one
+  EXPECT_TRUE(UIManager::instance);
   EXPECT_EQ(Count("scene"), 2u);
 }
 

@@ -1,0 +1,126 @@
+// Plays one level headless from a committed script and reads the trace as a player would
+// experience it: what shows, what sounds, what buzzes, and when.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Trace.h"
+#include "support/RunDenim.h"
+#include "support/TempDir.h"
+
+namespace denim {
+namespace {
+
+using testing::RunDenim;
+using testing::TempDir;
+
+const std::string kScripts = std::string(DENIM_SOURCE_DIR) + "/tests/app/scripts/";
+
+std::vector<Json> ReadTrace(const std::string& path) {
+  std::vector<Json> out;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) out.push_back(Json::parse(line));
+  return out;
+}
+
+std::vector<Json> Play(const TempDir& d, uint64_t seed, const std::string& tag,
+                       const std::string& script = "level_road.txt") {
+  const std::string trace = d / ("trace" + tag + ".jsonl");
+  auto r = RunDenim("--headless --size 270x480 --seed " + std::to_string(seed) + " --script " +
+                    kScripts + script + " --trace " + trace + " --data-dir " + d / ("data" + tag) +
+                    " --cache-dir " + d / ("cache" + tag) + " --pictures-dir " +
+                    d / ("pictures" + tag));
+  EXPECT_EQ(r.status, 0) << r.output;
+  return ReadTrace(trace);
+}
+
+std::vector<Json> Of(const std::vector<Json>& trace, const std::string& ev) {
+  std::vector<Json> out;
+  for (const Json& e : trace) {
+    if (e["ev"] == ev) out.push_back(e);
+  }
+  return out;
+}
+
+TEST(LevelRoad, OneLevelFromStartToTheSharePanel) {
+  TempDir d;
+  const std::vector<Json> trace = Play(d, 7, "");
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(Of(trace, "scene").size(), 1u);
+  EXPECT_TRUE(Of(trace, "error").empty()) << Of(trace, "error")[0].dump();
+
+  bool customer = false, coins = false;
+  for (const Json& e : Of(trace, "text")) {
+    customer = customer || e["text"] == "Customer 1";
+    coins = coins || (e["name"] == "CoinsText" && e["text"] == "0");
+  }
+  EXPECT_TRUE(customer);
+  EXPECT_TRUE(coins);
+
+  std::vector<int> stages;
+  for (const Json& e : Of(trace, "stage")) stages.push_back(e["value"].get<int>());
+  EXPECT_EQ(stages, (std::vector<int>{0, 1, 2, 3}));
+
+  // Level start 100; start 35; the colour pick 50; three next presses, 50 then 100 each.
+  std::vector<int> buzz;
+  for (const Json& e : Of(trace, "vibrate")) buzz.push_back(e["ms"].get<int>());
+  EXPECT_EQ(buzz, (std::vector<int>{100, 35, 50, 50, 100, 50, 100, 50, 100}));
+
+  // A pop for the start, the pick and each press.
+  int pops = 0;
+  for (const Json& e : Of(trace, "sound")) pops += e["name"] == "pop";
+  EXPECT_EQ(pops, 5);
+
+  double thirdNext = -1;
+  int nexts = 0;
+  for (const Json& e : Of(trace, "control")) {
+    if (e["name"] == "NextButton" && ++nexts == 3) thirdNext = e["t"].get<double>();
+  }
+  ASSERT_GT(thirdNext, 0);
+
+  double stageShown = -1, panelShown = -1;
+  for (const Json& e : Of(trace, "visible")) {
+    if (e["name"] == "CatwalkStage" && e["on"] == true && stageShown < 0) {
+      stageShown = e["t"].get<double>();
+    }
+    if (e["name"] == "ShareEndPanel" && e["on"] == true) panelShown = e["t"].get<double>();
+  }
+  ASSERT_GT(stageShown, 0);
+  EXPECT_NEAR(panelShown - thirdNext, 3.05, 1.0 / 60 + 1e-3);
+
+  int clicks = 0;
+  for (const Json& e : Of(trace, "sound")) {
+    if (e["name"] == "CameraShutter") {
+      EXPECT_GE(e["t"].get<double>(), stageShown + 1.0 - 1e-3);
+      ++clicks;
+    }
+  }
+  EXPECT_EQ(clicks, 8);
+}
+
+TEST(LevelRoad, TheWishAndTheModelFollowTheSeed) {
+  TempDir d;
+  auto wish = [](const std::vector<Json>& trace) {
+    for (const Json& e : Of(trace, "log")) {
+      const std::string text = e["text"];
+      if (text.rfind("customer ", 0) == 0) return text;
+    }
+    return std::string();
+  };
+  const std::string start = "level_start.txt";
+  const std::string a = wish(Play(d, 7, "a", start));
+  const std::string again = wish(Play(d, 7, "b", start));
+  ASSERT_FALSE(a.empty());
+  EXPECT_EQ(a, again);
+  std::string other;
+  for (uint64_t seed = 8; seed < 14 && (other.empty() || other == a); ++seed) {
+    other = wish(Play(d, seed, "c" + std::to_string(seed), start));
+  }
+  EXPECT_NE(other, a);
+}
+
+}  // namespace
+}  // namespace denim

@@ -32,7 +32,7 @@ struct ModelParts {
 namespace Model3D {
 
 // Height of the model, for framing cameras (top of the bun).
-constexpr float kModelHeight = 1.72f;
+constexpr float kModelHeight = 1.80f;
 // How far the walk carries her along -z, and how long it takes (seconds).
 constexpr float kWalkDistance = 3.0f;
 constexpr float kWalkLength = 3.0f;

@@ -30,10 +30,14 @@ struct BoneDef {
 
 // Her left is +x (she faces -z).
 constexpr BoneDef kSkeleton[kBones] = {
-    {"Hips", -1, {0, 0.95f, 0}},         {"Spine", kHips, {0, 1.03f, 0}},
-    {"Chest", kSpine, {0, 1.22f, 0}},    {"ThighL", kHips, {0.088f, 0.90f, 0}},
-    {"ShinL", kThighL, {0.086f, 0.49f, 0}}, {"ThighR", kHips, {-0.088f, 0.90f, 0}},
-    {"ShinR", kThighR, {-0.086f, 0.49f, 0}}, {"ArmL", kChest, {0.185f, 1.41f, 0.005f}},
+    {"Hips", -1, {0, 0.95f, 0}},
+    {"Spine", kHips, {0, 1.03f, 0}},
+    {"Chest", kSpine, {0, 1.22f, 0}},
+    {"ThighL", kHips, {0.088f, 0.90f, 0}},
+    {"ShinL", kThighL, {0.086f, 0.49f, 0}},
+    {"ThighR", kHips, {-0.088f, 0.90f, 0}},
+    {"ShinR", kThighR, {-0.086f, 0.49f, 0}},
+    {"ArmL", kChest, {0.185f, 1.41f, 0.005f}},
     {"ArmR", kChest, {-0.185f, 1.41f, 0.005f}},
 };
 
@@ -121,8 +125,9 @@ void Tube(Mesh& m, const std::vector<Ring>& rings, int segments, float a0, float
 }
 
 void FullTube(Mesh& m, const std::vector<Ring>& rings, int segments) {
-  Tube(m, rings, segments, 0, 2 * kPi,
-       [](int, const Ring& r, float) { return VertexUv{r.uv, {0, 0}}; });
+  Tube(m, rings, segments, 0, 2 * kPi, [](int, const Ring& r, float) {
+    return VertexUv{r.uv, {0, 0}};
+  });
 }
 
 // An ellipsoid as a tube of latitude rings, pole to pole; `keep` may drop rings' parts later.
@@ -192,7 +197,9 @@ const BodyLook kLooks[] = {
 };
 constexpr int kLookCount = static_cast<int>(sizeof(kLooks) / sizeof(kLooks[0]));
 
-int Wrap(int i, int n) { return ((i % n) + n) % n; }
+int Wrap(int i, int n) {
+  return ((i % n) + n) % n;
+}
 
 TexturePtr MakeAtlas(const BodyLook& look, int variant) {
   const int cell = 16;
@@ -210,7 +217,8 @@ TexturePtr MakeAtlas(const BodyLook& look, int variant) {
   t->Fill(look.skin);
   for (int c = 0; c < kCellCount; ++c) {
     for (int y = 0; y < cell; ++y) {
-      for (int x = 0; x < cell; ++x) t->SetPixel((c % 4) * cell + x, (c / 4) * cell + y, colours[c]);
+      for (int x = 0; x < cell; ++x)
+        t->SetPixel((c % 4) * cell + x, (c / 4) * cell + y, colours[c]);
     }
   }
   t->Apply();
@@ -241,11 +249,11 @@ void AddTorso(Mesh& m) {
   };
   // Belly skin under a cropped top; the top's hem is doubled for a crisp colour edge.
   const P profile[] = {
-      {1.47f, 0.000f, 0.000f, 0.005f, kTop},  {1.465f, 0.060f, 0.050f, 0.005f, kTop},
-      {1.45f, 0.120f, 0.075f, 0.005f, kTop},  {1.42f, 0.165f, 0.090f, 0.004f, kTop},
-      {1.37f, 0.170f, 0.100f, 0.000f, kTop},  {1.31f, 0.160f, 0.112f, -0.008f, kTop},
-      {1.25f, 0.150f, 0.106f, -0.006f, kTop}, {1.17f, 0.138f, 0.096f, 0.000f, kTop},
-      {1.11f, 0.142f, 0.098f, 0.000f, kTop},  {1.085f, 0.143f, 0.099f, 0.000f, kTop},
+      {1.47f, 0.000f, 0.000f, 0.005f, kTop},   {1.465f, 0.060f, 0.050f, 0.005f, kTop},
+      {1.45f, 0.120f, 0.075f, 0.005f, kTop},   {1.42f, 0.165f, 0.090f, 0.004f, kTop},
+      {1.37f, 0.170f, 0.100f, 0.000f, kTop},   {1.31f, 0.160f, 0.112f, -0.008f, kTop},
+      {1.25f, 0.150f, 0.106f, -0.006f, kTop},  {1.17f, 0.138f, 0.096f, 0.000f, kTop},
+      {1.11f, 0.142f, 0.098f, 0.000f, kTop},   {1.085f, 0.143f, 0.099f, 0.000f, kTop},
       {1.085f, 0.131f, 0.090f, 0.000f, kSkin}, {1.05f, 0.130f, 0.089f, 0.000f, kSkin},
       {1.00f, 0.140f, 0.094f, 0.002f, kSkin},  {0.95f, 0.150f, 0.100f, 0.004f, kSkin},
       {0.94f, 0.000f, 0.000f, 0.004f, kSkin},
@@ -292,8 +300,8 @@ void AddHead(Mesh& m) {
             R(0, 1.44f, 0.01f, 0.052f, 0.050f, chest, kSkin)},
            12);
   // Head: an egg, a little narrower at the chin.
-  std::vector<Ring> head = EllipsoidRings({0, 1.615f, -0.004f}, {0.092f, 0.112f, 0.100f}, 14,
-                                          chest, CellUv(kSkin));
+  std::vector<Ring> head =
+      EllipsoidRings({0, 1.615f, -0.004f}, {0.092f, 0.112f, 0.100f}, 14, chest, CellUv(kSkin));
   for (size_t i = 0; i < head.size(); ++i) {
     const float t = static_cast<float>(i) / (head.size() - 1);
     const float chin = 1.0f - 0.22f * Smooth(0.55f, 1.0f, t);
@@ -304,20 +312,22 @@ void AddHead(Mesh& m) {
   // Hair: a cap over the top and back whose edge sweeps from a hairline over the brow down
   // to the nape; then the bun.
   AddHairCap(m, chest);
-  FullTube(m, EllipsoidRings({0, 1.738f, 0.058f}, {0.060f, 0.056f, 0.058f}, 10, chest,
-                             CellUv(kHair)),
+  FullTube(m,
+           EllipsoidRings({0, 1.738f, 0.058f}, {0.060f, 0.056f, 0.058f}, 10, chest, CellUv(kHair)),
            18);
   // Face: dot eyes, a soft mouth, blush.
   for (float side : {-1.0f, 1.0f}) {
-    FullTube(m, EllipsoidRings({side * 0.036f, 1.612f, -0.093f}, {0.012f, 0.016f, 0.008f}, 6,
-                               chest, CellUv(kEye)),
+    FullTube(m,
+             EllipsoidRings({side * 0.036f, 1.612f, -0.093f}, {0.012f, 0.016f, 0.008f}, 6, chest,
+                            CellUv(kEye)),
              10);
-    FullTube(m, EllipsoidRings({side * 0.056f, 1.578f, -0.080f}, {0.016f, 0.010f, 0.010f}, 5,
-                               chest, CellUv(kCheek)),
+    FullTube(m,
+             EllipsoidRings({side * 0.056f, 1.578f, -0.080f}, {0.016f, 0.010f, 0.010f}, 5, chest,
+                            CellUv(kCheek)),
              10);
   }
-  FullTube(m, EllipsoidRings({0, 1.548f, -0.093f}, {0.017f, 0.006f, 0.007f}, 5, chest,
-                             CellUv(kLips)),
+  FullTube(m,
+           EllipsoidRings({0, 1.548f, -0.093f}, {0.017f, 0.006f, 0.007f}, 5, chest, CellUv(kLips)),
            10);
 }
 
@@ -348,10 +358,11 @@ void AddFoot(Mesh& m, float side, int shin) {
   const BoneWeight w = One(shin);
   const float x = side * 0.086f;
   // Ankle (skin) from inside the hem down to the shoe.
-  FullTube(m,
-           {R(x, 0.16f, 0.0f, 0.036f, 0.038f, w, kSkin), R(x, 0.10f, 0.0f, 0.034f, 0.036f, w, kSkin),
-            R(x, 0.06f, 0.0f, 0.036f, 0.038f, w, kSkin)},
-           10);
+  FullTube(
+      m,
+      {R(x, 0.16f, 0.0f, 0.036f, 0.038f, w, kSkin), R(x, 0.10f, 0.0f, 0.034f, 0.036f, w, kSkin),
+       R(x, 0.06f, 0.0f, 0.036f, 0.038f, w, kSkin)},
+      10);
   // A rounded sneaker: an upper and a sole.
   std::vector<Ring> shoe = EllipsoidRings({x, 0.045f, -0.035f}, {0.046f, 0.045f, 0.105f}, 10, w,
                                           CellUv(kShoe), 0, kPi * 0.62f);
@@ -385,7 +396,9 @@ constexpr float kCrotchY = 0.78f;
 
 // The denim picture is the front of a pair of jeans: side seams at its edges, the fly in the
 // middle, the waistband and pockets at the top. v runs from the hem to just over the waist.
-float DenimV(float y) { return (y - kHemY) / (kWaistY - kHemY) * (488.0f / 512.0f); }
+float DenimV(float y) {
+  return (y - kHemY) / (kWaistY - kHemY) * (488.0f / 512.0f);
+}
 
 BoneWeight LegWeight(float y, int thigh, int shin) {
   if (y > 0.70f) return Mix(kHips, thigh, Smooth(0.93f, 0.83f, y) * 1.0f);
@@ -453,11 +466,11 @@ void AddLeg(Mesh& m, float side, int thigh, int shin) {
     float y, x, rx, rz;
   };
   const P profile[] = {
-      {kLegTopY, 0.090f, 0.088f, 0.098f}, {0.86f, 0.091f, 0.091f, 0.101f},
-      {0.80f, 0.091f, 0.088f, 0.097f},    {0.70f, 0.090f, 0.078f, 0.086f},
-      {0.60f, 0.088f, 0.069f, 0.075f},    {0.52f, 0.087f, 0.062f, 0.066f},
-      {0.46f, 0.086f, 0.060f, 0.064f},    {0.36f, 0.086f, 0.060f, 0.064f},
-      {0.24f, 0.086f, 0.058f, 0.061f},    {0.14f, 0.086f, 0.059f, 0.062f},
+      {kLegTopY, 0.090f, 0.088f, 0.098f},       {0.86f, 0.091f, 0.091f, 0.101f},
+      {0.80f, 0.091f, 0.088f, 0.097f},          {0.70f, 0.090f, 0.078f, 0.086f},
+      {0.60f, 0.088f, 0.069f, 0.075f},          {0.52f, 0.087f, 0.062f, 0.066f},
+      {0.46f, 0.086f, 0.060f, 0.064f},          {0.36f, 0.086f, 0.060f, 0.064f},
+      {0.24f, 0.086f, 0.058f, 0.061f},          {0.14f, 0.086f, 0.059f, 0.062f},
       {kHemY + 0.012f, 0.086f, 0.061f, 0.064f}, {kHemY, 0.086f, 0.058f, 0.061f},
       {kHemY - 0.006f, 0.086f, 0.046f, 0.048f},
   };
@@ -505,7 +518,8 @@ float FootLowest(Quat hips, int thigh, Quat thighRot, int shin, Quat shinRot) {
   float lowest = 1e9f;
   for (Vec3 sole : {Vec3(0, 0, 0.065f), Vec3(0, 0, -0.135f)}) {
     const Vec3 local = Vec3(shinAt.x, 0, 0) + sole - shinAt;  // from the knee
-    const Vec3 p = hipAt + hips * ((thighAt - hipAt) + thighRot * ((shinAt - thighAt) + shinRot * local));
+    const Vec3 p =
+        hipAt + hips * ((thighAt - hipAt) + thighRot * ((shinAt - thighAt) + shinRot * local));
     lowest = std::min(lowest, p.y);
   }
   return lowest;
@@ -513,7 +527,8 @@ float FootLowest(Quat hips, int thigh, Quat thighRot, int shin, Quat shinRot) {
 
 // 0 at rest, 1 in full stride: she sets off and comes to a stop with her feet together.
 float Envelope(float t) {
-  return Smooth(0.0f, 0.45f, t) * (1 - Smooth(Model3D::kWalkLength - 0.55f, Model3D::kWalkLength, t));
+  return Smooth(0.0f, 0.45f, t) *
+         (1 - Smooth(Model3D::kWalkLength - 0.55f, Model3D::kWalkLength, t));
 }
 
 AnimationClipPtr MakeWalkClip() {
@@ -705,7 +720,9 @@ AnimationClipPtr WalkClip() {
   return clip;
 }
 
-int BodyVariantCount() { return kLookCount; }
+int BodyVariantCount() {
+  return kLookCount;
+}
 
 MaterialPtr BodyMaterial(int variant) {
   static std::vector<MaterialPtr> cache = [] {
@@ -721,9 +738,13 @@ MaterialPtr BodyMaterial(int variant) {
   return cache[static_cast<size_t>(Wrap(variant, kLookCount))];
 }
 
-int JeansColourCount() { return kJeansCount; }
+int JeansColourCount() {
+  return kJeansCount;
+}
 
-Color JeansSwatch(int colour) { return kJeans[Wrap(colour, kJeansCount)].swatch; }
+Color JeansSwatch(int colour) {
+  return kJeans[Wrap(colour, kJeansCount)].swatch;
+}
 
 MaterialPtr JeansMaterial(int colour) {
   static std::vector<MaterialPtr> cache = [] {
@@ -773,11 +794,17 @@ SpritePtr AvatarPortrait(int variant) {
           },
           look.hair);
       for (float s : {-1.0f, 1.0f}) {
-        p.Fill([s](Vec2 q) { return Sdf::Ellipse(q, {128 + s * 21, 134}, {7, 10}); },
-               Color::Hex(0x2B2230));
+        p.Fill(
+            [s](Vec2 q) {
+              return Sdf::Ellipse(q, {128 + s * 21, 134}, {7, 10});
+            },
+            Color::Hex(0x2B2230));
         p.Circle({128 + s * 19, 137}, 2.5f, Color::White());
-        p.Fill([s](Vec2 q) { return Sdf::Ellipse(q, {128 + s * 34, 114}, {11, 7}); },
-               Color(1.0f, 0.5f, 0.6f, 0.45f));
+        p.Fill(
+            [s](Vec2 q) {
+              return Sdf::Ellipse(q, {128 + s * 34, 114}, {11, 7});
+            },
+            Color(1.0f, 0.5f, 0.6f, 0.45f));
       }
       const auto smile = ArcPoints({128, 116}, 14, 200, 340, 16);
       p.Polyline(smile, 4, Blend(look.skin, Color::Hex(0xC0405A), 0.7f));
@@ -879,7 +906,8 @@ SceneObject* BuildStudioBackdrop(Transform* parent) {
     MaterialPtr mat = [] {
       auto m = std::make_shared<Material>();
       m->name = "StudioBackdrop";
-      m->mainTexture = VerticalGradient("studioGradient", Color::Hex(0xFFE6EE), Color::Hex(0xE3DBFF));
+      m->mainTexture =
+          VerticalGradient("studioGradient", Color::Hex(0xFFE6EE), Color::Hex(0xE3DBFF));
       return m;
     }();
   };

@@ -23,10 +23,10 @@ class SkinnedMeshRenderer;
 class Transform;
 
 struct ModelParts {
-  SceneObject* root = nullptr;             // carries the Animator; place and turn this one
-  SkinnedMeshRenderer* body = nullptr;     // skin, top, hair, shoes: one atlas material
-  SkinnedMeshRenderer* jeans = nullptr;    // waist to ankles; uv = denim, uv2 = unwrap
-  Animator* animator = nullptr;            // disabled; enabling it plays the walk once
+  SceneObject* root = nullptr;           // carries the Animator; place and turn this one
+  SkinnedMeshRenderer* body = nullptr;   // skin, top, hair, shoes: one atlas material
+  SkinnedMeshRenderer* jeans = nullptr;  // waist to ankles; uv = denim, uv2 = unwrap
+  Animator* animator = nullptr;          // disabled; enabling it plays the walk once
 };
 
 namespace Model3D {

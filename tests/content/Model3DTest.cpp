@@ -24,7 +24,9 @@ class Model3DTest : public ::testing::Test {
   World world;
 };
 
-float Cross2(Vec2 a, Vec2 b, Vec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
+float Cross2(Vec2 a, Vec2 b, Vec2 p) {
+  return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
 
 TEST_F(Model3DTest, BuildsTheSkeletonAndBothSkinnedMeshes) {
   ModelParts m = BuildModel(nullptr, "Model");
@@ -96,10 +98,14 @@ TEST_F(Model3DTest, JeansSecondUvUnwrapsWithoutOverlap) {
     }
     const float area = Cross2(p[0], p[1], p[2]);
     if (std::abs(area) < 1e-9f) continue;  // degenerate at a pole
-    const int x0 = std::max(0, static_cast<int>(std::floor(std::min({p[0].x, p[1].x, p[2].x}) * n)));
-    const int x1 = std::min(n - 1, static_cast<int>(std::ceil(std::max({p[0].x, p[1].x, p[2].x}) * n)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(std::min({p[0].y, p[1].y, p[2].y}) * n)));
-    const int y1 = std::min(n - 1, static_cast<int>(std::ceil(std::max({p[0].y, p[1].y, p[2].y}) * n)));
+    const int x0 =
+        std::max(0, static_cast<int>(std::floor(std::min({p[0].x, p[1].x, p[2].x}) * n)));
+    const int x1 =
+        std::min(n - 1, static_cast<int>(std::ceil(std::max({p[0].x, p[1].x, p[2].x}) * n)));
+    const int y0 =
+        std::max(0, static_cast<int>(std::floor(std::min({p[0].y, p[1].y, p[2].y}) * n)));
+    const int y1 =
+        std::min(n - 1, static_cast<int>(std::ceil(std::max({p[0].y, p[1].y, p[2].y}) * n)));
     for (int y = y0; y <= y1; ++y) {
       for (int x = x0; x <= x1; ++x) {
         const Vec2 q((x + 0.5f) / n, (y + 0.5f) / n);
@@ -173,6 +179,9 @@ TEST_F(Model3DTest, MaterialsAreCachedAndDistinct) {
     EXPECT_EQ(s, AvatarPortrait(i));
     EXPECT_GT(s->texture->GetPixel(128, 128).a, 0.9f);  // the face
     EXPECT_LT(s->texture->GetPixel(1, 1).a, 0.1f);      // outside the disc
+    std::string png;
+    ASSERT_TRUE(EncodePng(*s->texture, png));
+    std::ofstream("/tmp/avatar" + std::to_string(i) + ".png", std::ios::binary) << png;
   }
 }
 
@@ -212,7 +221,9 @@ class Model3DRenderTest : public ::testing::Test {
     renderer.reset();
   }
 
-  Color PixelAt(int x, int y) { return renderer->ReadPixels(PixelRect{x, y, 1, 1})->GetPixel(0, 0); }
+  Color PixelAt(int x, int y) {
+    return renderer->ReadPixels(PixelRect{x, y, 1, 1})->GetPixel(0, 0);
+  }
 
   // Renders and writes the frame (the GL viewport is the fixture's).
   void Shot(const std::string& path) {
@@ -278,7 +289,8 @@ TEST_F(Model3DRenderTest, WalkFramesAndTheCatwalk) {
       for (float side : {-1.0f, 1.0f}) {
         const Color colours[] = {Color::Hex(0xF7A8C4), Color::Hex(0xA8D8F0), Color::Hex(0xC5B3F0),
                                  Color::Hex(0xFFD68A), Color::Hex(0x9EE0C8)};
-        SceneObject* f = BuildAudienceFigure(stage->transform(), colours[(i + row * 2 + (side > 0)) % 5]);
+        SceneObject* f =
+            BuildAudienceFigure(stage->transform(), colours[(i + row * 2 + (side > 0)) % 5]);
         f->transform()->localPosition = {side * (row ? Runway::kRow2X : Runway::kRow1X), 0,
                                          0.3f + i * 1.3f + row * 0.6f};
         f->transform()->SetLocalEulerAngles({0, side * -90, 0});

@@ -55,18 +55,18 @@ void TopBar(Transform* hud, UIManager* m) {
 }
 
 void ProgressTracker(Transform* hud, UIManager* m) {
-  auto* tracker = ui::Element("ProgressTracker", hud, Place{kTop, {0, -250}, {660, 130}});
-  ui::MakeCard("TrackerLine", tracker->transform(), Place{{0.5f, 0.5f}, {0, 0}, {520, 14}},
+  auto* tracker = ui::Element("ProgressTracker", hud, Place{kTop, {-40, -262}, {560, 120}});
+  ui::MakeCard("TrackerLine", tracker->transform(), Place{{0.5f, 0.5f}, {0, 0}, {440, 14}},
                Color::Hex(0xEBDDF0))
       ->raycastTarget = false;
   for (int i = 0; i < 4; ++i) {
-    const Vec2 at{(static_cast<float>(i) - 1.5f) * 175.0f, 0};
+    const Vec2 at{(static_cast<float>(i) - 1.5f) * 148.0f, 0};
     Image* state = ui::MakeImage("StageState" + std::to_string(i), tracker->transform(),
-                                 Place{{0.5f, 0.5f}, at, {118, 118}}, GameArt::StageTodo());
+                                 Place{{0.5f, 0.5f}, at, {108, 108}}, GameArt::StageTodo());
     state->raycastTarget = false;
     m->stateImages.push_back(state);
     ui::MakeImage("StageIcon" + std::to_string(i), state->transform(),
-                  Place{{0.5f, 0.5f}, {0, 0}, {64, 64}}, Pictures::StageIcon(i))
+                  Place{{0.5f, 0.5f}, {0, 0}, {60, 60}}, Pictures::StageIcon(i))
         ->raycastTarget = false;
   }
   m->inStateSprite = GameArt::StageIn();
@@ -91,13 +91,13 @@ void ProgressTracker(Transform* hud, UIManager* m) {
 
 void ReferenceImage(Transform* hud, UIManager* m, HudParts& parts) {
   Image* card =
-      ui::MakeCard("ReferenceImage", hud, Place{{1, 1}, {-40, -60}, {210, 210}, {1, 1}});
+      ui::MakeCard("ReferenceImage", hud, Place{{1, 1}, {-36, -60}, {190, 190}, {1, 1}});
   parts.wishJeans = ui::MakeImage("WishJeans", card->transform(),
-                                    Place{{0.5f, 0.5f}, {0, -4}, {150, 170}},
+                                    Place{{0.5f, 0.5f}, {0, -4}, {136, 154}},
                                     Pictures::JeansSilhouette(), ui::kLavender);
   parts.wishJeans->raycastTarget = false;
   Image* sticker = ui::MakeImage("WishSticker", card->transform(),
-                                 Place{{0.5f, 0.5f}, {0, 18}, {84, 84}}, Pictures::Sticker(0));
+                                 Place{{0.5f, 0.5f}, {0, 16}, {76, 76}}, Pictures::Sticker(0));
   sticker->raycastTarget = false;
   auto* ref = card->gameObject()->AddComponent<RefrenceImage>();
   ref->refImage = sticker;
@@ -105,6 +105,8 @@ void ReferenceImage(Transform* hud, UIManager* m, HudParts& parts) {
   Ref<RefrenceImage> refRef(ref);
   card->gameObject()->AddComponent<Button>()->onClick.AddListener(
       [refRef] { refRef->OnImagePressed(); });
+  // The wish shows once the level starts (the start control shows the card).
+  card->gameObject()->SetActive(false);
 }
 
 void StageButtons(Transform* hud, UIManager* m) {
@@ -199,7 +201,7 @@ void Holders(Transform* hud, UIManager* m) {
 
 // The start control: a tap area over the start area that hides itself once pressed.
 SceneObject* StartControl(Transform* canvas, UIManager* m) {
-  RectTransform* area = ui::Stretched("StartButton", canvas, {0, 600, 0, 420});
+  RectTransform* area = ui::Stretched("StartButton", canvas, {0, 120, 0, 420});
   Image* hit = area->gameObject()->AddComponent<Image>();
   hit->color = Color::Clear();
   Image* hint = ui::MakeCard("StartHint", area->transform(), Place{kBottom, {0, 40}, {520, 120}},
@@ -213,8 +215,8 @@ SceneObject* StartControl(Transform* canvas, UIManager* m) {
     self->SetActive(false);
     manager->OnStartGamePressed();
     // The wish shows on the reference image as the level starts.
-    LevelManager& level = Level();
-    manager->ChangeRefrenceImage(Pictures::Sticker(level.rightDenimId));
+    manager->refrenceImage->gameObject()->SetActive(true);
+    manager->ChangeRefrenceImage(Pictures::Sticker(Level().rightDenimId));
   });
   return area->gameObject();
 }
@@ -245,8 +247,8 @@ void Effects(Transform* canvas, UIManager* m) {
   auto* emoji = holder->gameObject()->AddComponent<EmojiParticles_Manager>();
   for (int i = 0; i < Pictures::kBurstCount; ++i) {
     emoji->goodEmojiParticles.push_back(UiBurst("GoodBurst" + std::to_string(i),
-                                                holder->transform(), Pictures::Burst(i), 96, 12,
-                                                700));
+                                                holder->transform(), Pictures::Burst(i), 130, 10,
+                                                760));
   }
   emoji->badEmojiParticles.push_back(
       UiBurst("BadBurst0", holder->transform(), Pictures::Burst(3), 80, 8, 500));

@@ -63,10 +63,12 @@ SceneObject* Placement(const std::string& name, Transform* parent, Vec3 from, Ve
   return o;
 }
 
-SpriteRenderer* WorldSprite(const std::string& name, Transform* parent, Vec3 at, float scale,
+// A world sprite `width` units wide (its pixels per unit give its own size).
+SpriteRenderer* WorldSprite(const std::string& name, Transform* parent, Vec3 at, float width,
                             SpritePtr sprite, int order) {
   SceneObject* o = Make(name, parent, at);
-  o->transform()->localScale = Vec3(scale);
+  const float own = sprite && sprite->Size().x > 0 ? sprite->Size().x / sprite->pixelsPerUnit : 1;
+  o->transform()->localScale = Vec3(width / own);
   auto* r = o->AddComponent<SpriteRenderer>();
   r->sprite = std::move(sprite);
   r->sortingOrder = order;
@@ -169,18 +171,22 @@ StartAreaHolder* BuildStartArea(Transform*& cameraStart) {
   holder->modelBody = model.body;
   holder->modelJeans = model.jeans;
   // The thought bubble over her head: a cloud holding the wished jeans and sticker.
-  SceneObject* bubble = Make("ThoughtBubble", area->transform(), {0.62f, 1.98f, -0.1f});
-  WorldSprite("Cloud", bubble->transform(), {0, 0, 0}, 0.0042f, Pictures::Cloud(), 0);
+  SceneObject* bubble = Make("ThoughtBubble", area->transform(), {0.74f, 1.86f, -0.1f});
+  WorldSprite("Cloud", bubble->transform(), {0, 0, 0}, 0.95f, Pictures::Cloud(), 0);
+  WorldSprite("CloudDotBig", bubble->transform(), {-0.40f, -0.24f, 0.01f}, 0.14f,
+              Pictures::Circle(), 0);
+  WorldSprite("CloudDotSmall", bubble->transform(), {-0.53f, -0.33f, 0.01f}, 0.08f,
+              Pictures::Circle(), 0);
   holder->jeansColorSprites = WorldSprite("BubbleJeans", bubble->transform(),
-                                          {-0.14f, 0.0f, -0.01f}, 0.0021f,
+                                          {-0.15f, 0.0f, -0.02f}, 0.3f,
                                           Pictures::JeansSilhouette(), 1);
-  holder->denimSprite = WorldSprite("BubbleSticker", bubble->transform(), {0.16f, 0.02f, -0.01f},
-                                    0.0018f, Pictures::Sticker(0), 2);
+  holder->denimSprite = WorldSprite("BubbleSticker", bubble->transform(), {0.2f, 0.02f, -0.02f},
+                                    0.26f, Pictures::Sticker(0), 2);
   for (int i = 0; i < Pictures::kStickerCount; ++i) {
     holder->denimSprites.push_back(Pictures::Sticker(i));
   }
-  cameraStart = Placement("StartCamPos", area->transform(), kStartArea + Vec3(0.25f, 1.25f, -3.9f),
-                          kStartArea + Vec3(0.25f, 1.05f, 0))
+  cameraStart = Placement("StartCamPos", area->transform(), kStartArea + Vec3(0.32f, 1.22f, -4.5f),
+                          kStartArea + Vec3(0.32f, 1.08f, 0))
                     ->transform();
   return holder;
 }

@@ -5,6 +5,7 @@
 #include "game/CharcterHolder.h"
 #include "game/JeansColor_Manager.h"
 #include "game/StageHolder.h"
+#include "game/StartAreaHolder.h"
 #include "platform/Camera.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "services/ScreenShareEndPanel.h"
@@ -223,6 +224,53 @@ TEST_F(SeededLevel, TheWishAndTheModelVariantFollowTheSeed) {
   bool differs = false;
   for (uint64_t s = 12; s < 20 && !differs; ++s) differs = draw(s) != a;
   EXPECT_TRUE(differs);
+}
+
+}  // namespace
+}  // namespace denim
+
+namespace denim {
+namespace {
+
+class BadContent : public test::GameFixture {};
+
+TEST_F(BadContent, EmptyArraysWhereOneEntryIsDrawnAreLoggedAndTheLevelGoesOn) {
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"no model variants",
+       [] {
+         auto skins = std::make_shared<AvatarSkins>(*LevelManager::instance->avatarSkins);
+         skins->avatarDatas.clear();
+         LevelManager::instance->avatarSkins = skins;
+       },
+       "LevelManager on LevelManager (Start): avatarSkins.avatarDatas is empty"},
+      {"no jeans colours",
+       [] {
+         auto skins = std::make_shared<AvatarSkins>(*LevelManager::instance->avatarSkins);
+         skins->jeansColors.clear();
+         LevelManager::instance->avatarSkins = skins;
+       },
+       "LevelManager on LevelManager (Start): avatarSkins.jeansColors is empty"},
+      {"no sticker pictures",
+       [] { LevelManager::instance->startAreaHolder->denimSprites.clear(); },
+       "StartAreaHolder on StartArea (Start): denimSprites is empty"},
+  };
+  for (const Case& c : cases) {
+    Trace::CaptureToMemory();
+    world.LoadSceneNow(0);
+    c.spoil();
+    Frames(2);
+    ASSERT_EQ(Errors().size(), 1u) << c.what;
+    EXPECT_EQ(Errors()[0], c.error);
+    // The level goes on: the start still opens the colour stage.
+    UIManager::instance->OnStartGamePressed();
+    Seconds(0.3);
+    EXPECT_EQ(Count("stage"), 1u) << c.what;
+  }
 }
 
 }  // namespace

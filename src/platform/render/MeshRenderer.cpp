@@ -4,9 +4,9 @@ namespace denim {
 
 Material& MeshRenderer::OwnMaterial() {
   if (!material) material = std::make_shared<Material>();
-  if (!ownsMaterial_) {
+  if (material.get() != ownMaterial_) {
     material = material->Clone();
-    ownsMaterial_ = true;
+    ownMaterial_ = material.get();
   }
   return *material;
 }

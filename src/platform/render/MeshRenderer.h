@@ -16,7 +16,9 @@ class MeshRenderer : public Component {
   Material& OwnMaterial();
 
  private:
-  bool ownsMaterial_ = false;
+  // The copy OwnMaterial made; a material assigned since then is shared again and is
+  // cloned on the next call, so a shared material is never written through.
+  const Material* ownMaterial_ = nullptr;
 };
 
 }  // namespace denim

@@ -6,9 +6,9 @@ namespace denim {
 
 Material& SkinnedMeshRenderer::OwnMaterial() {
   if (!material) material = std::make_shared<Material>();
-  if (!ownsMaterial_) {
+  if (material.get() != ownMaterial_) {
     material = material->Clone();
-    ownsMaterial_ = true;
+    ownMaterial_ = material.get();
   }
   return *material;
 }

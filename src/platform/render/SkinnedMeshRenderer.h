@@ -32,7 +32,9 @@ class SkinnedMeshRenderer : public Component {
   Mesh skinned_;
   int64_t skinnedFrame_ = -1;
   std::vector<Mat4> skin_;
-  bool ownsMaterial_ = false;
+  // The copy OwnMaterial made; a material assigned since then is shared again and is
+  // cloned on the next call, so a shared material is never written through.
+  const Material* ownMaterial_ = nullptr;
 };
 
 }  // namespace denim

@@ -45,7 +45,7 @@ class HeadlessRunner {
   Options options_;
   RunnerServices services_;
   std::string failure_;
-  Vec2 finger_{0, 0};  // where finger 0 was last put
+  Vec2 finger_{0, 0};                     // where finger 0 was last put
   std::vector<const ScriptStep*> shots_;  // due this frame, taken after it
 };
 

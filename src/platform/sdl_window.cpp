@@ -20,7 +20,6 @@ struct Window::Impl {
   SDL_GLContext context = nullptr;
   bool headless = false;
   bool mouseDown = false;
-  bool ownsVideo = false;
   int width = 0;
   int height = 0;
   // SDL's touch ids are 64-bit and unordered; they map to small finger numbers.
@@ -63,8 +62,10 @@ Window::Window() : impl_(std::make_unique<Impl>()) {}
 
 Window::~Window() {
   if (impl_->context) SDL_GL_DeleteContext(impl_->context);
-  if (impl_->window) SDL_DestroyWindow(impl_->window);
-  if (impl_->ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The window and SDL's video stay up to the end of the process: destroying the last GL
+  // window unloads the GL driver, and the leak checker then meets frames of a library that
+  // is gone, which it can neither name nor suppress. The process ends right after anyway.
+  if (impl_->window) SDL_HideWindow(impl_->window);
 }
 
 bool Window::DisplayAvailable() {
@@ -83,7 +84,6 @@ bool Window::Open(const WindowSettings& s, std::string& error) {
     error = std::string("cannot start SDL video: ") + SDL_GetError();
     return false;
   }
-  m.ownsVideo = true;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -110,7 +110,9 @@ bool Window::Open(const WindowSettings& s, std::string& error) {
   return true;
 }
 
-bool Window::IsOpen() const { return impl_->window && impl_->context; }
+bool Window::IsOpen() const {
+  return impl_->window && impl_->context;
+}
 
 bool Window::PollEvents() {
   Impl& m = *impl_;
@@ -141,7 +143,8 @@ bool Window::PollEvents() {
         Input::FingerUp(0, m.FromWindowPoint(e.button.x, e.button.y));
         break;
       case SDL_FINGERDOWN:
-        Input::FingerDown(m.FingerFor(e.tfinger.fingerId, true), m.FromTouch(e.tfinger.x, e.tfinger.y));
+        Input::FingerDown(m.FingerFor(e.tfinger.fingerId, true),
+                          m.FromTouch(e.tfinger.x, e.tfinger.y));
         break;
       case SDL_FINGERMOTION: {
         const int f = m.FingerFor(e.tfinger.fingerId, false);
@@ -167,8 +170,12 @@ void Window::Swap() {
   if (!impl_->headless) SDL_GL_SwapWindow(impl_->window);
 }
 
-int Window::DrawableWidth() const { return impl_->width; }
-int Window::DrawableHeight() const { return impl_->height; }
+int Window::DrawableWidth() const {
+  return impl_->width;
+}
+int Window::DrawableHeight() const {
+  return impl_->height;
+}
 
 double Window::Now() {
   return static_cast<double>(SDL_GetPerformanceCounter()) /

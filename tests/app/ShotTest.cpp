@@ -13,6 +13,7 @@
 #include "platform/render/Png.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
+#include "support/GlContext.h"
 
 namespace denim {
 namespace {
@@ -27,7 +28,7 @@ class ShotTest : public ::testing::Test {
     Files::SetRoots((dir / "data").string(), (dir / "cache").string(), (dir / "pictures").string());
     Trace::CaptureToMemory();
     std::string error;
-    ASSERT_TRUE(window.Open(WindowSettings{96, 160, true, false}, error)) << error;
+    ASSERT_TRUE(testing::SharedGlContext(error)) << error;
     renderer = std::make_unique<Renderer>(CreateGlesBackend());
     ASSERT_TRUE(renderer->HasGpu());
   }
@@ -57,7 +58,6 @@ class ShotTest : public ::testing::Test {
   }
 
   fs::path dir;
-  Window window;
   std::unique_ptr<Renderer> renderer;
 };
 

@@ -62,7 +62,8 @@ TEST_F(CameraTest, ScreenAndWorldRoundTripWithinAPixel) {
       // The ray through the pixel passes through the point.
       const Ray r = cam->ScreenPointToRay(Vec2(px));
       const Vec3 toPoint = w - r.origin;
-      EXPECT_NEAR(glm::length(glm::cross(r.direction, toPoint)), 0, 1e-3f * glm::length(toPoint) + 1e-4f);
+      EXPECT_NEAR(glm::length(glm::cross(r.direction, toPoint)), 0,
+                  1e-3f * glm::length(toPoint) + 1e-4f);
     }
   }
 }

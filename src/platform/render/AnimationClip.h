@@ -11,7 +11,7 @@
 namespace denim {
 
 struct BoneTrack {
-  std::string path;  // relative to the Animator's object; "" is the object itself
+  std::string path;                  // relative to the Animator's object; "" is the object itself
   std::vector<float> rotationTimes;  // seconds, ascending
   std::vector<Quat> rotations;
   std::vector<float> positionTimes;

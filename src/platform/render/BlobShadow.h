@@ -7,9 +7,9 @@ namespace denim {
 
 class BlobShadow : public Component {
  public:
-  float radius = 0.5f;        // world units
-  float opacity = 0.45f;      // darkness at the centre, 0..1
-  float groundHeight = 0;     // world y of the ground the disc lies on
+  float radius = 0.5f;     // world units
+  float opacity = 0.45f;   // darkness at the centre, 0..1
+  float groundHeight = 0;  // world y of the ground the disc lies on
 };
 
 }  // namespace denim

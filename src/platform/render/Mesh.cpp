@@ -12,7 +12,9 @@ Mesh::GpuReleaser& Releaser() {
 }
 }  // namespace
 
-void Mesh::SetGpuReleaser(GpuReleaser releaser) { Releaser() = releaser; }
+void Mesh::SetGpuReleaser(GpuReleaser releaser) {
+  Releaser() = releaser;
+}
 
 Mesh::~Mesh() {
   if (gpuHandle && Releaser()) Releaser()(gpuHandle);
@@ -80,7 +82,8 @@ bool Mesh::Validate(std::string* why) const {
   if (!normals.empty() && normals.size() != n) return fail("normals and positions differ in count");
   if (!uv.empty() && uv.size() != n) return fail("uv and positions differ in count");
   if (!uv2.empty() && uv2.size() != n) return fail("uv2 and positions differ in count");
-  if (!boneWeights.empty() && boneWeights.size() != n) return fail("bone weights and positions differ in count");
+  if (!boneWeights.empty() && boneWeights.size() != n)
+    return fail("bone weights and positions differ in count");
   if (indices.size() % 3 != 0) return fail("index count is not a multiple of 3");
   for (uint32_t i : indices) {
     if (i >= n) return fail("an index points past the vertices");
@@ -136,7 +139,8 @@ std::shared_ptr<Mesh> Mesh::Sphere(float radius, int rings, int segments) {
     for (int s = 0; s <= segments; ++s) {
       const float u = static_cast<float>(s) / static_cast<float>(segments);
       const float theta = u * glm::two_pi<float>();
-      const Vec3 n(std::sin(phi) * std::cos(theta), -std::cos(phi), std::sin(phi) * std::sin(theta));
+      const Vec3 n(std::sin(phi) * std::cos(theta), -std::cos(phi),
+                   std::sin(phi) * std::sin(theta));
       m->positions.push_back(n * radius);
       m->normals.push_back(n);
       m->uv.push_back({u, v});
@@ -184,7 +188,8 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments, i
     m->normals.push_back(n);
     m->uv.push_back({0.5f, 0.5f});
     for (int s = 0; s <= segments; ++s) {
-      const float theta = static_cast<float>(s) / static_cast<float>(segments) * glm::two_pi<float>();
+      const float theta =
+          static_cast<float>(s) / static_cast<float>(segments) * glm::two_pi<float>();
       m->positions.push_back({std::cos(theta) * radius, y, std::sin(theta) * radius});
       m->normals.push_back(n);
       m->uv.push_back({0.5f + 0.5f * std::cos(theta), 0.5f + 0.5f * std::sin(theta)});

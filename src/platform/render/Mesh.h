@@ -34,10 +34,10 @@ class Mesh {
 
   std::string name;
   std::vector<Vec3> positions;
-  std::vector<Vec3> normals;   // empty: the renderer draws it unlit-flat
+  std::vector<Vec3> normals;  // empty: the renderer draws it unlit-flat
   std::vector<Vec2> uv;
   std::vector<Vec2> uv2;
-  std::vector<uint32_t> indices;  // triangles
+  std::vector<uint32_t> indices;        // triangles
   std::vector<BoneWeight> boneWeights;  // empty, or one a vertex
   std::vector<Mat4> bindPoses;          // one a bone
 

@@ -67,7 +67,8 @@ void ParticleSimulation::Step(float dt, const ParticleSettings& s, Vec3 origin, 
     Emit(s.bursts[nextBurst_].count, s, origin, rotation);
   }
   if (s.rateOverTime > 0) {
-    const float active = std::max(0.0f, std::min(cycleTime_, s.duration) - std::min(from, s.duration));
+    const float active =
+        std::max(0.0f, std::min(cycleTime_, s.duration) - std::min(from, s.duration));
     rateCarry_ += active * s.rateOverTime;
     const int n = static_cast<int>(rateCarry_);
     rateCarry_ -= static_cast<float>(n);

@@ -16,20 +16,20 @@ struct ParticleBurst {
 };
 
 struct ParticleSettings {
-  float duration = 1;         // seconds of one cycle
+  float duration = 1;  // seconds of one cycle
   bool loop = false;
-  float startLifetime = 1;    // seconds
-  float lifetimeSpread = 0;   // each particle's lifetime is startLifetime * (1 +- spread)
-  float startSpeed = 3;       // units (world) or UI units per second
-  float speedSpread = 0.3f;   // fraction, as above
-  float startSize = 0.2f;     // units
-  float endSizeFactor = 1;    // size over life: startSize at birth to startSize * factor
+  float startLifetime = 1;   // seconds
+  float lifetimeSpread = 0;  // each particle's lifetime is startLifetime * (1 +- spread)
+  float startSpeed = 3;      // units (world) or UI units per second
+  float speedSpread = 0.3f;  // fraction, as above
+  float startSize = 0.2f;    // units
+  float endSizeFactor = 1;   // size over life: startSize at birth to startSize * factor
   Color startColor = Color::White();
-  Color endColor = Color::White();  // colour over life multiplies start -> end
-  float gravity = 0;          // units per second squared, down (-y)
-  float coneAngle = 25;       // degrees around the emitter's forward; 180 emits all round
-  float shapeRadius = 0;      // particles start within this radius of the emitter
-  float rateOverTime = 0;     // particles per second while the cycle runs
+  Color endColor = Color::White();    // colour over life multiplies start -> end
+  float gravity = 0;                  // units per second squared, down (-y)
+  float coneAngle = 25;               // degrees around the emitter's forward; 180 emits all round
+  float shapeRadius = 0;              // particles start within this radius of the emitter
+  float rateOverTime = 0;             // particles per second while the cycle runs
   std::vector<ParticleBurst> bursts;  // by ascending time
   int maxParticles = 500;
 };
@@ -39,7 +39,7 @@ struct Particle {
   Vec3 velocity{0, 0, 0};
   float age = 0;
   float lifetime = 1;
-  float size = 1;        // the start size of this particle
+  float size = 1;                // the start size of this particle
   Color color = Color::White();  // its start colour
 };
 

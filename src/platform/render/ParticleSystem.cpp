@@ -27,14 +27,18 @@ void PushQuad(std::vector<UiVertex>& out, Vec3 c, Vec3 right, Vec3 up, Color col
 }
 }  // namespace
 
-void ParticleSystem::SetUiPlacement(UiPlacement placement) { Placement() = std::move(placement); }
+void ParticleSystem::SetUiPlacement(UiPlacement placement) {
+  Placement() = std::move(placement);
+}
 
 void ParticleSystem::Awake() {
   sim_ = ParticleSimulation(NextSeed());
   if (playOnAwake) sim_.Play();
 }
 
-bool ParticleSystem::InUiSpace() const { return GetComponent<RectTransform>() != nullptr; }
+bool ParticleSystem::InUiSpace() const {
+  return GetComponent<RectTransform>() != nullptr;
+}
 
 void ParticleSystem::Update() {
   // UI-space particles move in the element's own units, so only the world ones take the
@@ -45,9 +49,13 @@ void ParticleSystem::Update() {
   sim_.Step(Time::deltaTime(), settings, origin, rot);
 }
 
-void ParticleSystem::Play() { sim_.Play(); }
+void ParticleSystem::Play() {
+  sim_.Play();
+}
 
-void ParticleSystem::Stop(bool clear) { sim_.Stop(clear); }
+void ParticleSystem::Stop(bool clear) {
+  sim_.Stop(clear);
+}
 
 void ParticleSystem::AppendQuads(std::vector<UiVertex>& out, Vec3 cameraRight,
                                  Vec3 cameraUp) const {

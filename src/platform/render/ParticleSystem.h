@@ -17,7 +17,7 @@ class RectTransform;
 class ParticleSystem : public Component {
  public:
   ParticleSettings settings;
-  TexturePtr texture;     // none: a soft round dot
+  TexturePtr texture;  // none: a soft round dot
   bool playOnAwake = true;
   bool additive = false;  // else alpha-blended
 

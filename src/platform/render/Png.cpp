@@ -36,8 +36,9 @@ void ReadFromView(png_structp png, png_bytep data, png_size_t size) {
   src->at += size;
 }
 
-// Frames are smooth gradients and flat fills: the "up" filter alone with a fast zlib level
-// keeps most of the default's compression at a fraction of its time. See bench/PngBench.cpp.
+// Frames are smooth gradients and flat fills: the "up" filter alone with zlib level 1 keeps
+// the size within ~6% of libpng's default at ~0.27x its time (bench/PngBench.cpp); what is
+// left is zlib's own per-byte cost.
 void ApplyFastSettings(png_structp png) {
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
   png_set_compression_level(png, 1);
@@ -53,7 +54,8 @@ bool EncodePng(const uint8_t* pixels, int width, int height, int channels, bool 
     Log::Error("PNG: nothing to encode (bad size or channel count)");
     return false;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info) {
@@ -76,7 +78,8 @@ bool EncodePng(const uint8_t* pixels, int width, int height, int channels, bool 
   for (int y = 0; y < height; ++y) {
     // PNG rows run top to bottom.
     const int src = bottomUp ? height - 1 - y : y;
-    rows[static_cast<size_t>(y)] = const_cast<png_bytep>(pixels + stride * static_cast<size_t>(src));
+    rows[static_cast<size_t>(y)] =
+        const_cast<png_bytep>(pixels + stride * static_cast<size_t>(src));
   }
   png_write_info(png, info);
   png_write_image(png, rows.data());
@@ -94,7 +97,8 @@ std::shared_ptr<Texture> DecodePng(std::string_view bytes) {
     Log::Error("PNG: the data is not a PNG");
     return nullptr;
   }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   if (!png) return nullptr;
   png_infop info = png_create_info_struct(png);
   if (!info) {

@@ -1,5 +1,5 @@
 // PNG files through libpng. Encoding uses fast settings by default (one cheap filter and a
-// low zlib level): about a fifth of libpng's default time at nearly its size on game frames.
+// low zlib level): about a quarter of libpng's default time at nearly its size on game frames.
 #pragma once
 
 #include <cstdint>

@@ -32,7 +32,7 @@ struct TriangleBatch {
   uint32_t vertexCount = 0;
   const Texture* texture = nullptr;  // none: plain vertex colour
   BlendMode blend = BlendMode::Transparent;
-  Mat4 transform{1};   // to clip space
+  Mat4 transform{1};  // to clip space
   bool depthTest = false;
 };
 

@@ -66,7 +66,9 @@ Renderer::~Renderer() {
   if (CurrentSlot() == this) CurrentSlot() = previous_;
 }
 
-Renderer* Renderer::Current() { return CurrentSlot(); }
+Renderer* Renderer::Current() {
+  return CurrentSlot();
+}
 
 void Renderer::Attach(World& world) {
   std::weak_ptr<int> alive = alive_;
@@ -138,8 +140,8 @@ void Renderer::Plan(World& world, const Camera& camera) {
     item.name = o->name;
     (item.blend == BlendMode::Opaque ? p.opaque : p.transparent).push_back(std::move(item));
   };
-  auto addTriangles = [&](size_t first, const Texture* tex, BlendMode blend, int queue,
-                          float depth, SceneObject* o) {
+  auto addTriangles = [&](size_t first, const Texture* tex, BlendMode blend, int queue, float depth,
+                          SceneObject* o) {
     DrawItem item;
     item.kind = DrawItem::Kind::Triangles;
     item.firstVertex = static_cast<uint32_t>(first);
@@ -160,7 +162,8 @@ void Renderer::Plan(World& world, const Camera& camera) {
       if (!c->isActiveAndEnabled()) continue;
       Component* comp = c.get();
       if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
-        if (mr->mesh && !mr->mesh->indices.empty()) addMesh(mr->mesh.get(), o->transform(), mr->material.get(), o);
+        if (mr->mesh && !mr->mesh->indices.empty())
+          addMesh(mr->mesh.get(), o->transform(), mr->material.get(), o);
       } else if (auto* smr = dynamic_cast<SkinnedMeshRenderer*>(comp)) {
         if (const Mesh* m = smr->SkinnedForFrame(world.frameCount); m && !m->indices.empty()) {
           addMesh(m, o->transform(), smr->material.get(), o);
@@ -192,8 +195,11 @@ void Renderer::Plan(World& world, const Camera& camera) {
       }
     }
   }
-  std::stable_sort(p.opaque.begin(), p.opaque.end(),
-                   [](const DrawItem& a, const DrawItem& b) { return a.queue < b.queue; });
+  // Opaque front to back: the depth test then rejects hidden pixels before shading them.
+  std::stable_sort(p.opaque.begin(), p.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    return a.depth < b.depth;
+  });
   SortBackToFront(p.transparent);
 }
 
@@ -232,8 +238,12 @@ void Renderer::Draw() {
       backend_->DrawMesh(*item.mesh, d);
       continue;
     }
-    TriangleBatch b{plan_.vertices.data() + item.firstVertex, item.vertexCount, item.texture,
-                    item.blend, plan_.viewProjection, true};
+    TriangleBatch b{plan_.vertices.data() + item.firstVertex,
+                    item.vertexCount,
+                    item.texture,
+                    item.blend,
+                    plan_.viewProjection,
+                    true};
     backend_->DrawTriangles(b);
   }
   // glm::ortho follows the left-handed setting; only x and y matter here.
@@ -244,15 +254,23 @@ void Renderer::Draw() {
     for (const UiDrawCmd& cmd : ui_.commands) {
       if (cmd.worldSpace != world) continue;
       if (cmd.firstVertex + cmd.vertexCount > ui_.vertices.size()) continue;
-      TriangleBatch b{ui_.vertices.data() + cmd.firstVertex, cmd.vertexCount, cmd.texture,
-                      BlendMode::Transparent, world ? plan_.viewProjection : pixels, world};
+      TriangleBatch b{ui_.vertices.data() + cmd.firstVertex,
+                      cmd.vertexCount,
+                      cmd.texture,
+                      BlendMode::Transparent,
+                      world ? plan_.viewProjection : pixels,
+                      world};
       backend_->DrawTriangles(b);
     }
   }
   // UI-space particles, over the whole UI.
   for (const DrawItem& item : plan_.uiParticles) {
-    TriangleBatch b{plan_.uiParticleVertices.data() + item.firstVertex, item.vertexCount,
-                    item.texture, item.blend, pixels, false};
+    TriangleBatch b{plan_.uiParticleVertices.data() + item.firstVertex,
+                    item.vertexCount,
+                    item.texture,
+                    item.blend,
+                    pixels,
+                    false};
     backend_->DrawTriangles(b);
   }
   backend_->EndFrame();

@@ -37,10 +37,10 @@ struct DrawItem {
   uint32_t vertexCount = 0;
   const Texture* texture = nullptr;
   BlendMode blend = BlendMode::Opaque;
-  float depth = 0;   // distance along the camera's view axis
-  int queue = 0;     // material render queue, then sorting order
+  float depth = 0;     // distance along the camera's view axis
+  int queue = 0;       // material render queue, then sorting order
   uint32_t order = 0;  // creation order, the last tie-break
-  std::string name;  // the object's, for tests and error lines
+  std::string name;    // the object's, for tests and error lines
 };
 
 struct FramePlan {
@@ -49,9 +49,9 @@ struct FramePlan {
   Lighting lighting;
   Color clear = Color::Black();
   std::vector<DrawItem> opaque;
-  std::vector<DrawItem> transparent;  // sorted back to front
-  std::vector<UiVertex> vertices;     // world-space triangles of the transparent pass
-  std::vector<DrawItem> uiParticles;          // after the UI, in creation order
+  std::vector<DrawItem> transparent;         // sorted back to front
+  std::vector<UiVertex> vertices;            // world-space triangles of the transparent pass
+  std::vector<DrawItem> uiParticles;         // after the UI, in creation order
   std::vector<UiVertex> uiParticleVertices;  // screen pixels
 };
 

@@ -13,10 +13,10 @@ namespace denim {
 
 class SkinnedMeshRenderer : public Component {
  public:
-  MeshPtr sharedMesh;            // the bind-pose mesh with weights and bind poses
-  MaterialPtr material;          // none: a visible magenta placeholder
+  MeshPtr sharedMesh;                 // the bind-pose mesh with weights and bind poses
+  MaterialPtr material;               // none: a visible magenta placeholder
   std::vector<Ref<Transform>> bones;  // one a bind pose; a dead bone keeps the bind pose
-  Ref<Transform> rootBone;       // informational; skinning is relative to this object
+  Ref<Transform> rootBone;            // informational; skinning is relative to this object
 
   Material& OwnMaterial();
 

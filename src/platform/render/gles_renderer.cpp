@@ -112,11 +112,13 @@ constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
 
 void LogGlError(const char* doing) {
   for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
-    Log::Error("GL error 0x" + [e] {
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "%04x", e);
-      return std::string(buf);
-    }() + " while " + doing);
+    Log::Error("GL error 0x" +
+               [e] {
+                 char buf[16];
+                 std::snprintf(buf, sizeof buf, "%04x", e);
+                 return std::string(buf);
+               }() +
+               " while " + doing);
   }
 }
 
@@ -383,11 +385,14 @@ class GlesBackend final : public RenderBackend {
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
       const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
       glEnableVertexAttribArray(0);
-      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
       glEnableVertexAttribArray(1);
-      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
       glEnableVertexAttribArray(2);
-      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
       glBindVertexArray(0);
       mesh.gpuHandle = HandleOf(s);
       mesh.gpuVersion = 0;
@@ -413,8 +418,8 @@ class GlesBackend final : public RenderBackend {
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(MeshVertex)),
-                 staging_.data(), GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(MeshVertex)), staging_.data(),
+                 GL_DYNAMIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_DYNAMIC_DRAW);
@@ -459,11 +464,13 @@ class GlesBackend final : public RenderBackend {
         LogGlError(("updating the texture \"" + tex.name + "\"").c_str());
       }
     }
-    const GLint minFilter = tex.mipmaps() ? (tex.filterLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
-                                          : (tex.filterLinear ? GL_LINEAR : GL_NEAREST);
+    const GLint minFilter =
+        tex.mipmaps() ? (tex.filterLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
+                      : (tex.filterLinear ? GL_LINEAR : GL_NEAREST);
     const GLint wrap = tex.clampToEdge ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tex.filterLinear ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                    tex.filterLinear ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     return true;

@@ -10,6 +10,7 @@
 #include "platform/Window.h"
 #include "platform/World.h"
 #include "platform/render/Renderer.h"
+#include "support/GlContext.h"
 
 namespace denim::testing {
 
@@ -18,20 +19,9 @@ class GlTest : public ::testing::Test {
   static constexpr int kWidth = 120;
   static constexpr int kHeight = 200;
 
-  static void SetUpTestSuite() {
-    window_ = new Window();
-    std::string error;
-    if (!window_->Open(WindowSettings{kWidth, kHeight, true, false}, error)) {
-      openError_ = error;
-    }
-  }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
-
   void SetUp() override {
-    ASSERT_TRUE(openError_.empty()) << openError_;
+    std::string error;
+    ASSERT_TRUE(SharedGlContext(error)) << error;
     Camera::SetScreenSize(kWidth, kHeight);
     auto backend = CreateGlesBackend();
     ASSERT_TRUE(backend);
@@ -52,16 +42,12 @@ class GlTest : public ::testing::Test {
 
   std::unique_ptr<Renderer> renderer;
   std::unique_ptr<World> world;
-
- private:
-  static inline Window* window_ = nullptr;
-  static inline std::string openError_;
 };
 
 // Within `tol` in every channel (0..1 scale).
 inline ::testing::AssertionResult Near(Color a, Color b, float tol = 3.0f / 255) {
-  const bool ok = std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol &&
-                  std::abs(a.b - b.b) <= tol;
+  const bool ok =
+      std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
   if (ok) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "(" << a.r * 255 << ", " << a.g * 255 << ", " << a.b * 255 << ") vs (" << b.r * 255

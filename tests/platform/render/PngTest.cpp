@@ -10,7 +10,8 @@ std::shared_ptr<Texture> Pattern(TextureFormat f) {
   auto t = std::make_shared<Texture>(37, 23, f);
   for (int y = 0; y < t->height(); ++y) {
     for (int x = 0; x < t->width(); ++x) {
-      t->SetPixel(x, y, Color(x / 36.0f, y / 22.0f, ((x * 7 + y * 3) % 11) / 10.0f, (x % 5) / 4.0f));
+      t->SetPixel(x, y,
+                  Color(x / 36.0f, y / 22.0f, ((x * 7 + y * 3) % 11) / 10.0f, (x % 5) / 4.0f));
     }
   }
   return t;
@@ -53,7 +54,8 @@ TEST(PngTest, BadInputFailsWithoutACrash) {
   ASSERT_TRUE(EncodePng(*Pattern(TextureFormat::RGB8), bytes));
   EXPECT_FALSE(DecodePng(std::string_view(bytes).substr(0, bytes.size() / 2)));
   std::string corrupt = bytes;
-  for (size_t i = 60; i < corrupt.size() - 20; i += 7) corrupt[i] = static_cast<char>(corrupt[i] ^ 0x5a);
+  for (size_t i = 60; i < corrupt.size() - 20; i += 7)
+    corrupt[i] = static_cast<char>(corrupt[i] ^ 0x5a);
   EXPECT_FALSE(DecodePng(corrupt));
 }
 

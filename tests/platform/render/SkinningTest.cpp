@@ -67,8 +67,9 @@ TEST(SkinningTest, RendererSkinsFromTransformsIntoItsLocalSpace) {
   shin->transform()->localPosition = {0, 1, 0};
   auto mesh = std::make_shared<Mesh>(ThreeVertexMesh());
   // Bind poses: bone space from mesh space at the rest pose.
-  mesh->bindPoses = {glm::inverse(hips->transform()->LocalToWorld()) * body->transform()->LocalToWorld(),
-                     glm::inverse(shin->transform()->LocalToWorld()) * body->transform()->LocalToWorld()};
+  mesh->bindPoses = {
+      glm::inverse(hips->transform()->LocalToWorld()) * body->transform()->LocalToWorld(),
+      glm::inverse(shin->transform()->LocalToWorld()) * body->transform()->LocalToWorld()};
   auto* smr = body->AddComponent<SkinnedMeshRenderer>();
   smr->sharedMesh = mesh;
   smr->bones = {hips->transform(), shin->transform()};

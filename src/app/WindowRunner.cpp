@@ -1,5 +1,7 @@
 #include "app/WindowRunner.h"
 
+#include "app/EngineSession.h"
+
 #include <algorithm>
 
 #include "content/Scenes.h"
@@ -17,7 +19,8 @@ constexpr int kDefaultFps = 60;
 
 int RunWindowed(const Options& options, Window& window, Renderer& renderer) {
   World world;
-  renderer.Attach(world);
+  EngineSession session;
+  session.Attach(world, &renderer);
   RegisterScenes();
   const int scene = options.scene.empty() ? 0 : World::SceneIndex(options.scene);
   if (scene < 0) {

@@ -2,6 +2,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/EngineSession.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/Script.h"
@@ -12,6 +13,8 @@
 #include "platform/Trace.h"
 #include "platform/Window.h"
 #include "platform/World.h"
+#include "platform/audio/Audio.h"
+#include "content/Scenes.h"
 #include "platform/render/Renderer.h"
 
 using namespace denim;
@@ -44,8 +47,10 @@ int RunHeadless(const Options& o, const Script& script) {
   Graphics g;
   StartGraphics(g, WindowSettings{o.width, o.height, true, false});
   if (!o.framesDir.empty()) Files::MakeDirs(o.framesDir);
+  EngineSession session;
   RunnerServices services;
-  services.attach = [&](World& world) { g.renderer->Attach(world); };
+  services.attach = [&](World& world) { session.Attach(world, g.renderer.get()); };
+  services.locateControl = [&](const std::string& name) { return session.LocateControl(name); };
   services.shot = [&](const std::string& file) { return WriteShot(*g.renderer, file); };
   if (!o.framesDir.empty() && g.gpu) {
     services.afterFrame = [&](World& world) {
@@ -57,6 +62,21 @@ int RunHeadless(const Options& o, const Script& script) {
   if (status != 0) std::cerr << "denim: " << runner.Failure() << "\n";
   if (!o.framesDir.empty() && status == 0) Log::Line("frames written to " + o.framesDir);
   return status;
+}
+// Prints the name of every control of the scene, one a line.
+int ListControls(const Options& o) {
+  World world;
+  EngineSession session;
+  session.Attach(world, nullptr);
+  RegisterScenes();
+  const int scene = o.scene.empty() ? 0 : World::SceneIndex(o.scene);
+  if (scene < 0) {
+    std::cerr << "denim: no scene named \"" << o.scene << "\"\n";
+    return 2;
+  }
+  world.LoadSceneNow(scene);
+  for (const std::string& name : session.ControlNames()) std::cout << name << "\n";
+  return 0;
 }
 }  // namespace
 
@@ -92,6 +112,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   NoteLaterOptions(o);
+  if (o.listControls) {
+    Audio::Init(AudioMode::None);
+    const int listed = ListControls(o);
+    Trace::Close();
+    return listed;
+  }
+  // Headless runs stay silent (the trace still has every sound); a window plays through the
+  // default device, or silently where there is none.
+  Audio::Init(o.headless ? AudioMode::None : AudioMode::Default);
   int status = 0;
   if (o.headless) {
     status = RunHeadless(o, script);

@@ -1,0 +1,34 @@
+// The engine pieces a run hangs on its World: the renderer's frame hook, the UI overlay (input,
+// drawing, control lookup, visibility trace) and UI-space particles placed by their canvas.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace denim {
+
+class Renderer;
+class UiSystem;
+class World;
+
+class EngineSession {
+ public:
+  EngineSession();
+  ~EngineSession();
+  EngineSession(const EngineSession&) = delete;
+  EngineSession& operator=(const EngineSession&) = delete;
+
+  // `renderer` may be null (no drawing: --list-controls, logic-only runs).
+  void Attach(World& world, Renderer* renderer);
+  std::optional<Vec2> LocateControl(const std::string& name) const;
+  std::vector<std::string> ControlNames() const;
+
+ private:
+  std::unique_ptr<UiSystem> ui_;
+};
+
+}  // namespace denim

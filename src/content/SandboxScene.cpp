@@ -40,7 +40,7 @@ constexpr float kKneeBlend = 0.07f;  // half the height over which thigh and shi
 enum Bone { kHips, kThighL, kShinL, kThighR, kShinR, kBoneCount };
 
 // Pastel studio palette of the 3D set.
-constexpr Color kFloor = Color::Hex(0xF3DEE8);
+constexpr Color kFloor = Color::Hex(0xFCE6EF);
 constexpr Color kJeans = Color::Hex(0x8FA8E8);
 constexpr Color kTop = Color::Hex(0xFFB3C9);
 constexpr Color kSkin = Color::Hex(0xF7D4BE);
@@ -187,7 +187,7 @@ void BuildSet() {
   key->intensity = 0.75f;
   Light::ambient = Color(0.48f, 0.45f, 0.5f);
 
-  MeshRenderer* floor = Part("SandboxFloor", nullptr, Mesh::Quad(14, 14), kFloor, {0, 0, 2});
+  MeshRenderer* floor = Part("SandboxFloor", nullptr, Mesh::Quad(80, 80), kFloor, {0, 0, 30});
   floor->transform()->SetLocalEulerAngles({90, 0, 0});  // the quad's face turned up
 
   SceneObject* star = w.CreateObject(kSandboxSprite);

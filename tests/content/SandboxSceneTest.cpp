@@ -101,8 +101,8 @@ TEST_F(SandboxSceneTest, FrameShowsTheButtonTheSpriteAndTheBackdrop) {
   EXPECT_GT(c.r, 0.8f) << Show(c);
   EXPECT_LT(c.b, 0.5f) << Show(c);
 
-  // Right of the figure, between the top card and the floor's horizon: cleared backdrop.
-  const Vec2 empty{kWidth * 0.95f, kHeight * 0.55f};
+  // Right of the figure, between the top card and the far floor: cleared backdrop.
+  const Vec2 empty{kWidth * 0.95f, kHeight * 0.7f};
   EXPECT_TRUE(Near(PixelAt(empty), kSandboxBackdrop, 2.0f / 255)) << Show(PixelAt(empty));
 }
 
@@ -137,7 +137,7 @@ TEST_F(SandboxSceneTest, ButtonIsHitTestedAndItsPressesCountIntoTheLabel) {
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->name, kSandboxButton);
   EXPECT_TRUE(ui->IsPointerOverUi(*centre));
-  EXPECT_FALSE(ui->IsPointerOverUi({kWidth * 0.95f, kHeight * 0.55f}));
+  EXPECT_FALSE(ui->IsPointerOverUi({kWidth * 0.95f, kHeight * 0.7f}));
 
   auto* label = world->Find(kSandboxLabel)->GetComponent<Text>();
   for (int press = 1; press <= 2; ++press) {
@@ -156,7 +156,7 @@ TEST_F(SandboxSceneTest, ButtonIsHitTestedAndItsPressesCountIntoTheLabel) {
   // A finger that goes down on the button and comes up off it presses nothing.
   Input::FingerDown(0, *centre);
   Frames(1);
-  Input::FingerUp(0, {kWidth * 0.95f, kHeight * 0.55f});
+  Input::FingerUp(0, {kWidth * 0.95f, kHeight * 0.7f});
   Frames(1);
   EXPECT_EQ(label->text, "Pressed 2");
 }

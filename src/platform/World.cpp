@@ -286,6 +286,10 @@ void World::DestroyNow(SceneObject* root) {
 
 void World::Unlist(Component* c) {
   components_[c->dispatchIndex_] = nullptr;
+  // The component is freed right after: a waiting Start must not keep its address. Nulled,
+  // not erased, as RunStarts may be walking the list (only unstarted components wait there).
+  if (!c->started_)
+    std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
   for (int k = 0; k < 3; ++k) {
     if (c->hookMask_ & (1 << k)) hookLists_[k][c->hookIndex_[k]] = nullptr;
   }
@@ -302,10 +306,7 @@ void World::CompactLists() {
     std::erase(hookLists_[k], nullptr);
     for (size_t i = 0; i < hookLists_[k].size(); ++i) hookLists_[k][i]->hookIndex_[k] = i;
   }
-  // pendingStart_ may hold removed components: keep only those still dispatched.
-  std::erase_if(pendingStart_, [this](Component* c) {
-    return c->dispatchIndex_ >= components_.size() || components_[c->dispatchIndex_] != c;
-  });
+  std::erase(pendingStart_, nullptr);
 }
 
 SceneObject* World::Instantiate(const Template& t, Transform* parent) {
@@ -465,7 +466,7 @@ void World::RunStarts() {
   std::vector<Component*> waiting;
   for (size_t i = 0; i < pendingStart_.size(); ++i) {
     Component* c = pendingStart_[i];
-    if (c->destroyed_ || c->started_) continue;
+    if (!c || c->destroyed_ || c->started_) continue;
     if (!c->awoken_ || !c->enabled_ || !c->owner_->activeInHierarchy_) {
       waiting.push_back(c);
       continue;

@@ -2,12 +2,14 @@
 
 #include "content/DemoScene.h"
 #include "content/GameScene.h"
+#include "content/SandboxScene.h"
 #include "platform/World.h"
 
 namespace denim {
 
 void RegisterScenes() {
   World::RegisterScene(0, "game", BuildGameScene);
+  World::RegisterScene(1, "sandbox", BuildSandboxScene);
   World::RegisterScene(2, "demo", BuildDemoScene);
 }
 

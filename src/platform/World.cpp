@@ -287,8 +287,9 @@ void World::DestroyNow(SceneObject* root) {
 void World::Unlist(Component* c) {
   components_[c->dispatchIndex_] = nullptr;
   // The waiting lists must not keep a pointer to a component about to be freed.
-  if (!c->started_) std::replace(pendingStart_.begin(), pendingStart_.end(), c, nullptr);
-  std::replace(buildPending_.begin(), buildPending_.end(), c, nullptr);
+  if (!c->started_)
+    std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+  std::replace(buildPending_.begin(), buildPending_.end(), c, static_cast<Component*>(nullptr));
   for (int k = 0; k < 3; ++k) {
     if (c->hookMask_ & (1 << k)) hookLists_[k][c->hookIndex_[k]] = nullptr;
   }

@@ -99,17 +99,21 @@ struct Bare {
   std::coroutine_handle<promise_type> h;
 };
 
-Bare BareLoop(int* frames) {
+Bare BareLoop(Waiter* w) {
   while (true) {
     co_await std::suspend_always{};
-    ++*frames;
+    ++w->frames;
   }
 }
 
+// The same components, each counting in a bare coroutine resumed from a plain loop.
 void BM_BareCoroutineResumes(benchmark::State& state) {
-  std::vector<int> frames(10000);
+  World world;
   std::vector<std::coroutine_handle<Bare::promise_type>> hs;
-  for (int& f : frames) hs.push_back(BareLoop(&f).h);
+  for (int i = 0; i < 10000; ++i) {
+    auto* w = world.CreateObject("w")->AddComponent<Waiter>();
+    hs.push_back(BareLoop(w).h);
+  }
   for (auto _ : state) {
     for (auto h : hs) h.resume();
     benchmark::ClobberMemory();

@@ -2,6 +2,8 @@
 // textured, skinned pair of legs on a blob shadow, a backdrop, sprites and a few particles.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -143,5 +145,18 @@ struct Context {
     renderer->ReadPixels(t, PixelRect{0, 0, 1, 1});
   }
 };
+
+// The peer of every frame benchmark: a camera over an empty scene, cleared and presented.
+inline void RunEmptyFrame(benchmark::State& state) {
+  Context ctx(1080, 1920);
+  if (!ctx.ok) return state.SkipWithError("no GL ES context");
+  World world;
+  ctx.renderer->Attach(world);
+  world.CreateObject("Camera")->AddComponent<Camera>();
+  for (auto _ : state) {
+    world.Step(1.0 / 60);
+    ctx.Sync();
+  }
+}
 
 }  // namespace denim::bench

@@ -39,15 +39,7 @@ void BM_GameReload(benchmark::State& state) {
 BENCHMARK(BM_GameReload)->Unit(benchmark::kMillisecond);
 
 void BM_EmptyFrame(benchmark::State& state) {
-  bench::Context ctx(1080, 1920);
-  if (!ctx.ok) return state.SkipWithError("no GL ES context");
-  World world;
-  ctx.renderer->Attach(world);
-  world.CreateObject("Camera")->AddComponent<Camera>();
-  for (auto _ : state) {
-    world.Step(1.0 / 60);
-    ctx.Sync();
-  }
+  bench::RunEmptyFrame(state);
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 

@@ -29,10 +29,10 @@ std::vector<Json> ReadTrace(const std::string& path) {
 std::vector<Json> Play(const TempDir& d, uint64_t seed, const std::string& tag,
                        const std::string& script = "level_road.txt") {
   const std::string trace = d / ("trace" + tag + ".jsonl");
-  auto r = RunDenim("--headless --size 270x480 --seed " + std::to_string(seed) + " --script " +
-                    kScripts + script + " --trace " + trace + " --data-dir " + d / ("data" + tag) +
-                    " --cache-dir " + d / ("cache" + tag) + " --pictures-dir " +
-                    d / ("pictures" + tag));
+  auto r =
+      RunDenim("--headless --size 270x480 --seed " + std::to_string(seed) + " --script " +
+               kScripts + script + " --trace " + trace + " --data-dir " + d / ("data" + tag) +
+               " --cache-dir " + d / ("cache" + tag) + " --pictures-dir " + d / ("pictures" + tag));
   EXPECT_EQ(r.status, 0) << r.output;
   return ReadTrace(trace);
 }
@@ -120,6 +120,33 @@ TEST(LevelRoad, TheWishAndTheModelFollowTheSeed) {
     other = wish(Play(d, seed, "c" + std::to_string(seed), start));
   }
   EXPECT_NE(other, a);
+}
+
+}  // namespace
+}  // namespace denim
+
+namespace denim {
+namespace {
+
+TEST(LevelRoad, PressingAHiddenOrMissingControlFailsTheRunNamingTheLine) {
+  TempDir d;
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"0.5 press NextButton\n", ":1: no shown control named \"NextButton\""},  // hidden at start
+      {"0.2 down 10 10\n+0.1 up\n0.5 press NoSuchButton\n",
+       ":3: no shown control named \"NoSuchButton\""},
+  };
+  for (const Case& c : cases) {
+    d.Write("s.txt", c.script);
+    auto r =
+        RunDenim("--headless --size 90x160 --script " + d / "s.txt" + " --data-dir " + d / "data" +
+                 " --cache-dir " + d / "cache" + " --pictures-dir " + d / "pictures");
+    EXPECT_EQ(r.status, 3) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
 }
 
 }  // namespace

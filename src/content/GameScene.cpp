@@ -4,6 +4,7 @@
 
 #include "audio/AudioManagerMain.h"
 #include "components/MyObjectPool.h"
+#include "content/CameraFlashes.h"
 #include "content/GameArt.h"
 #include "content/GameHud.h"
 #include "content/Model3D.h"
@@ -105,6 +106,24 @@ SceneObject* CatwalkBurst(Transform* parent) {
   s.bursts = {ParticleBurst{0, 60}};
   o->transform()->SetEulerAngles({-90, 0, 0});  // up
   return o;
+}
+
+// One bright white pop: a camera flash in the audience.
+ParticleSystem* CameraFlash(Transform* parent) {
+  auto* p = Make("CameraFlash", parent)->AddComponent<ParticleSystem>();
+  p->playOnAwake = false;
+  p->additive = true;
+  p->texture = GameArt::SoftDot()->texture;
+  ParticleSettings& s = p->settings;
+  s.duration = 0.05f;
+  s.startLifetime = 0.18f;
+  s.startSpeed = 0;
+  s.speedSpread = 0;
+  s.startSize = 1.1f;
+  s.endSizeFactor = 1.6f;
+  s.endColor = Color(1, 1, 1, 0);
+  s.bursts = {ParticleBurst{0, 2}};
+  return p;
 }
 
 struct Managers {
@@ -245,6 +264,10 @@ StageHolder* BuildCatwalkStage() {
                           ->transform();
   holder->modelStartPos = Make("ModelStartPos", stage->transform(), {0, 0, 6.5f})->transform();
   holder->cameraShutterSound = Source("CameraShutter", stage->transform(), "shutter");
+  auto* flashes = stage->AddComponent<CameraFlashes>();
+  flashes->shutter = holder->cameraShutterSound;
+  flashes->spots = holder->charctersArray;
+  flashes->flash = CameraFlash(stage->transform());
   stage->SetActive(false);  // shown by the catwalk sequence
   return holder;
 }

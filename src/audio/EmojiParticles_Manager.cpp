@@ -19,7 +19,7 @@ void EmojiParticles_Manager::PlayRandom(const std::vector<Ref<ParticleSystem>>& 
                                         const char* list) {
   if (bursts.empty()) throw ContentError(std::string(list) + " is empty");
   const int a = Random::Range(0, static_cast<int>(bursts.size()));
-  ParticleSystem* burst = bursts[static_cast<size_t>(a)].operator->();
+  ParticleSystem* burst = bursts[static_cast<size_t>(a)].Live();
   auto* rect = burst->GetComponent<RectTransform>();
   if (!rect) throw ContentError(std::string(list) + " burst has no UI rectangle");
   const int x = Random::Range(-350, 350);
@@ -33,7 +33,7 @@ void EmojiParticles_Manager::PlayAt(const std::vector<Ref<ParticleSystem>>& burs
   if (id < 0 || id >= static_cast<int>(bursts.size())) {
     throw ContentError("no emoji burst " + std::to_string(id));
   }
-  ParticleSystem* burst = bursts[static_cast<size_t>(id)].operator->();
+  ParticleSystem* burst = bursts[static_cast<size_t>(id)].Live();
   burst->transform()->SetPosition(pos);
   burst->Play();
 }

@@ -56,7 +56,9 @@ IObjectPoolObjects* MyObjectPool::Resetable(SceneObject* o) {
   return nullptr;
 }
 
-void MyObjectPool::SpawnFromPool(int id, Vec3 position) { SpawnFromPoolAndReturn(id, position); }
+void MyObjectPool::SpawnFromPool(int id, Vec3 position) {
+  SpawnFromPoolAndReturn(id, position);
+}
 
 void MyObjectPool::SpawnFromPool(int id, Vec3 position, Quat rotation) {
   SpawnFromPoolAndReturn(id, position, rotation);
@@ -81,45 +83,38 @@ SceneObject* MyObjectPool::SpawnFromPoolAndReturn(int id, Vec3 position, Quat ro
   return o;
 }
 
-namespace {
-// The resettable spawns hand out nothing when the front object cannot be reset.
-void RequireResetable(IObjectPoolObjects* r, int id) {
-  if (!r) throw ContentError("pool " + std::to_string(id) + " object has no IObjectPoolObjects");
-}
-}  // namespace
-
-void MyObjectPool::SpawnResetableFromPool(int id, Vec3 position) {
-  RequireResetable(Resetable(QueueOf(id).front().operator->()), id);
+SceneObject* MyObjectPool::NextResetable(int id, Vec3 position) {
+  // A front object that cannot be reset is not handed out.
+  if (!Resetable(QueueOf(id).front().Live())) {
+    throw ContentError("pool " + std::to_string(id) + " object has no IObjectPoolObjects");
+  }
   SceneObject* o = Next(id);
   o->transform()->SetPosition(position);
-  Resetable(o)->ResetBeforeRespawn();
+  return o;
+}
+
+void MyObjectPool::SpawnResetableFromPool(int id, Vec3 position) {
+  Resetable(NextResetable(id, position))->ResetBeforeRespawn();
 }
 
 void MyObjectPool::SpawnResetableFromPool(int id, Vec3 position, Quat rotation) {
-  RequireResetable(Resetable(QueueOf(id).front().operator->()), id);
-  SceneObject* o = Next(id);
-  o->transform()->SetPosition(position);
+  SceneObject* o = NextResetable(id, position);
   Resetable(o)->ResetBeforeRespawn();
   o->transform()->SetRotation(rotation);
 }
 
 void MyObjectPool::SpawnResetableFromPool(int id, Vec3 position, Quat rotation, Vec3 target) {
-  RequireResetable(Resetable(QueueOf(id).front().operator->()), id);
-  SceneObject* o = Next(id);
-  o->transform()->SetPosition(position);
+  SceneObject* o = NextResetable(id, position);
   Resetable(o)->ResetBeforeRespawn(target);
   o->transform()->SetRotation(rotation);
 }
 
 void MyObjectPool::SpawnResetableFromPool(int id, Vec3 position, Vec3 target) {
-  RequireResetable(Resetable(QueueOf(id).front().operator->()), id);
-  SceneObject* o = Next(id);
-  o->transform()->SetPosition(position);
-  Resetable(o)->ResetBeforeRespawn(target);
+  Resetable(NextResetable(id, position))->ResetBeforeRespawn(target);
 }
 
 void MyObjectPool::SpawnParticleFromPool(int id, Vec3 position) {
-  SceneObject* front = QueueOf(id).front().operator->();
+  SceneObject* front = QueueOf(id).front().Live();
   if (!front->GetComponent<ParticleSystem>()) {
     throw ContentError("pool " + std::to_string(id) + " object has no particle effect");
   }
@@ -128,7 +123,9 @@ void MyObjectPool::SpawnParticleFromPool(int id, Vec3 position) {
   o->GetComponent<ParticleSystem>()->Play();
 }
 
-SceneObject* MyObjectPool::ReturnFromPool(int id) { return Next(id); }
+SceneObject* MyObjectPool::ReturnFromPool(int id) {
+  return Next(id);
+}
 
 void MyObjectPool::ResetPool() {
   for (auto& [tag, queue] : poolDictionary) {

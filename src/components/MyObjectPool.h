@@ -57,6 +57,8 @@ class MyObjectPool : public Component {
   // The front object of pool `id`, activated and moved to the back; throws for a missing or
   // empty pool, handing out nothing.
   SceneObject* Next(int id);
+  // Next, placed at `position`, for the resettable spawns.
+  SceneObject* NextResetable(int id, Vec3 position);
   // Checks the hand-out can be done before anything moves.
   std::deque<Ref<SceneObject>>& QueueOf(int id);
   static IObjectPoolObjects* Resetable(SceneObject* o);

@@ -97,7 +97,7 @@ void LevelManager::OnNextButtonPressed() {
       SetStage(GameStages::paintImge);
       selectingShape->StepCompleted();
       coloringShape->StartLevelPlaying();
-      Tweens::FieldOfView(mainCamera.operator->(), 60, 0.75f);
+      Tweens::FieldOfView(mainCamera.Live(), 60, 0.75f);
       EmojiParticles_Manager::instance->PlayRandomGoodParticles();
       UIManager::instance->ChangeProgressState(2);
       break;

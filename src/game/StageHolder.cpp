@@ -15,8 +15,8 @@ void StageHolder::ShuffleCharacters() {
   const int n = static_cast<int>(charctersArray.size());
   for (int i = 0; i < n; ++i) {
     const int r = Random::Range(0, n);
-    Transform* a = charctersArray[static_cast<size_t>(i)].operator->();
-    Transform* b = charctersArray[static_cast<size_t>(r)].operator->();
+    Transform* a = charctersArray[static_cast<size_t>(i)].Live();
+    Transform* b = charctersArray[static_cast<size_t>(r)].Live();
     const Vec3 pos = a->Position();
     const Quat rot = a->Rotation();
     a->SetPosition(b->Position());

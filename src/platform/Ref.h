@@ -26,20 +26,20 @@ class Ref {
   // The target, or nullptr once it died.
   T* Get() const { return ptr_ && Object::IsLive(life_) ? ptr_ : nullptr; }
   explicit operator bool() const { return Get() != nullptr; }
-  T* operator->() const { return Checked(); }
-  T& operator*() const { return *Checked(); }
+  T* operator->() const { return Live(); }
+  T& operator*() const { return *Live(); }
+  // The target; throws a ContentError when it is missing or died.
+  T* Live() const {
+    T* p = Get();
+    if (!p) throw ContentError(ptr_ ? "reference to a destroyed object" : "missing reference");
+    return p;
+  }
 
   friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
   friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
   friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
 
  private:
-  T* Checked() const {
-    T* p = Get();
-    if (!p) throw ContentError(ptr_ ? "reference to a destroyed object" : "missing reference");
-    return p;
-  }
-
   T* ptr_ = nullptr;
   LifeId life_;
 };

@@ -111,10 +111,12 @@ TEST(LevelRoad, TheWishAndTheModelFollowTheSeed) {
     return std::string();
   };
   const std::string start = "level_start.txt";
-  const std::string a = wish(Play(d, 7, "a", start));
-  const std::string again = wish(Play(d, 7, "b", start));
+  const std::vector<Json> first = Play(d, 7, "a", start);
+  const std::vector<Json> second = Play(d, 7, "b", start);
+  // The same seed and script give the same trace, event for event, whatever the folders.
+  EXPECT_EQ(first, second);
+  const std::string a = wish(first);
   ASSERT_FALSE(a.empty());
-  EXPECT_EQ(a, again);
   std::string other;
   for (uint64_t seed = 8; seed < 14 && (other.empty() || other == a); ++seed) {
     other = wish(Play(d, seed, "c" + std::to_string(seed), start));

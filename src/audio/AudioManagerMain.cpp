@@ -51,7 +51,8 @@ void AudioManagerMain::PlayRandomized(const std::string& name) {
   for (ClipsRandom& r : clipsRandom) {
     if (r.clipName != name) continue;
     if (r.clips.empty()) throw ContentError("clipsRandom \"" + name + "\" has no clips");
-    r.audioSource->clip = r.clips[static_cast<size_t>(Random::Range(0, static_cast<int>(r.clips.size())))];
+    r.audioSource->clip =
+        r.clips[static_cast<size_t>(Random::Range(0, static_cast<int>(r.clips.size())))];
     r.audioSource->Play();
     return;
   }
@@ -85,17 +86,27 @@ void AudioManagerMain::MusicButtonPressed() {
   }
 }
 
-void AudioManagerMain::SetLowMixer() { musicSource->outputAudioMixerGroup = lowMixer; }
-void AudioManagerMain::SetnormalMixer() { musicSource->outputAudioMixerGroup = normalMixer; }
-void AudioManagerMain::DisableAudioLisner() { AudioListener::SetVolume(0); }
-void AudioManagerMain::EnableAudioLisner() { AudioListener::SetVolume(1); }
+void AudioManagerMain::SetLowMixer() {
+  musicSource->outputAudioMixerGroup = lowMixer;
+}
+void AudioManagerMain::SetnormalMixer() {
+  musicSource->outputAudioMixerGroup = normalMixer;
+}
+void AudioManagerMain::DisableAudioLisner() {
+  AudioListener::SetVolume(0);
+}
+void AudioManagerMain::EnableAudioLisner() {
+  AudioListener::SetVolume(1);
+}
 
 void AudioManagerMain::PlaySingle(const AudioClipPtr& clip) {
   if (sfxDisabled) return;
   effectsSource->PlayOneShot(clip);
 }
 
-bool AudioManagerMain::EffectSourceIsPlaying() const { return effectsSource->isPlaying(); }
+bool AudioManagerMain::EffectSourceIsPlaying() const {
+  return effectsSource->isPlaying();
+}
 
 void AudioManagerMain::RandomizeSFX(const std::vector<AudioClipPtr>& clips) {
   if (clips.empty()) throw ContentError("RandomizeSFX with no clips");

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/RectTransform.h"
 #include "platform/Random.h"
+#include "platform/RectTransform.h"
 #include "platform/Singleton.h"
 #include "platform/render/ParticleSystem.h"
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "audio/EmojiParticles_Manager.h"
+#include "audio/TextEffect.h"
 #include "content/GameArt.h"
 #include "content/Pictures.h"
 #include "content/UiBuild.h"
@@ -33,7 +34,9 @@ const Color kPaintColors[kChooserSlots] = {Color::Hex(0xFF5C8A), Color::Hex(0xFF
                                            Color::Hex(0x6FA8FF), Color::Hex(0xB38CFF)};
 
 // Level managers are found when pressed: the scene's LevelManager registers itself.
-LevelManager& Level() { return *LevelManager::instance; }
+LevelManager& Level() {
+  return *LevelManager::instance;
+}
 
 SceneObject* Hidden(SceneObject* o) {
   o->SetActive(false);
@@ -41,17 +44,19 @@ SceneObject* Hidden(SceneObject* o) {
 }
 
 // A row of round buttons centred in a chooser card, 160 units apart.
-Vec2 SlotPosition(int i) { return {(static_cast<float>(i) - 2.5f) * 160.0f, 0}; }
+Vec2 SlotPosition(int i) {
+  return {(static_cast<float>(i) - 2.5f) * 160.0f, 0};
+}
 
 void TopBar(Transform* hud, UIManager* m) {
   Image* pill = ui::MakeCard("CoinPill", hud, Place{{0, 1}, {40, -60}, {300, 110}, {0, 1}});
   ui::MakeImage("CoinIcon", pill->transform(), Place{{0, 0.5f}, {62, 0}, {84, 84}},
                 Pictures::Coin())
       ->raycastTarget = false;
-  m->coinsText.push_back(ui::MakeText("CoinsText", pill->transform(),
-                                      Place{{0, 0.5f}, {200, 2}, {180, 90}}, "", 56));
-  m->levelNumberText = ui::MakeText("LevelNumberText", hud, Place{kTop, {0, -118}, {560, 96}},
-                                    "Customer ", 62);
+  m->coinsText.push_back(
+      ui::MakeText("CoinsText", pill->transform(), Place{{0, 0.5f}, {200, 2}, {180, 90}}, "", 56));
+  m->levelNumberText =
+      ui::MakeText("LevelNumberText", hud, Place{kTop, {0, -118}, {560, 96}}, "Customer ", 62);
 }
 
 void ProgressTracker(Transform* hud, UIManager* m) {
@@ -90,11 +95,10 @@ void ProgressTracker(Transform* hud, UIManager* m) {
 }
 
 void ReferenceImage(Transform* hud, UIManager* m, HudParts& parts) {
-  Image* card =
-      ui::MakeCard("ReferenceImage", hud, Place{{1, 1}, {-36, -60}, {190, 190}, {1, 1}});
-  parts.wishJeans = ui::MakeImage("WishJeans", card->transform(),
-                                    Place{{0.5f, 0.5f}, {0, -4}, {136, 154}},
-                                    Pictures::JeansSilhouette(), ui::kLavender);
+  Image* card = ui::MakeCard("ReferenceImage", hud, Place{{1, 1}, {-36, -60}, {190, 190}, {1, 1}});
+  parts.wishJeans =
+      ui::MakeImage("WishJeans", card->transform(), Place{{0.5f, 0.5f}, {0, -4}, {136, 154}},
+                    Pictures::JeansSilhouette(), ui::kLavender);
   parts.wishJeans->raycastTarget = false;
   Image* sticker = ui::MakeImage("WishSticker", card->transform(),
                                  Place{{0.5f, 0.5f}, {0, 16}, {76, 76}}, Pictures::Sticker(0));
@@ -111,15 +115,13 @@ void ReferenceImage(Transform* hud, UIManager* m, HudParts& parts) {
 
 void StageButtons(Transform* hud, UIManager* m) {
   Button* next = ui::MakeButton("NextButton", hud, Place{{1, 0}, {-40, 340}, {300, 130}, {1, 0}},
-                                "Next", ui::kAccent,
-                                [] { Level().OnNextButtonPressed(); });
+                                "Next", ui::kAccent, [] { Level().OnNextButtonPressed(); });
   m->nextButton = Hidden(next->gameObject());
-  Button* done = ui::MakeButton("DoneButton", hud, Place{kBottom, {0, 340}, {300, 130}},
-                                "Done", ui::kMint, [] { Level().OnDoneButtonPressed(); });
+  Button* done = ui::MakeButton("DoneButton", hud, Place{kBottom, {0, 340}, {300, 130}}, "Done",
+                                ui::kMint, [] { Level().OnDoneButtonPressed(); });
   m->doneButton = Hidden(done->gameObject());
   ui::MakeIconButton("FlipButton", hud, Place{{1, 0.5f}, {-40, 0}, {150, 150}, {1, 0.5f}},
-                     Pictures::FlipArrow(), ui::kLavender,
-                     [] { Level().OnFlipButtonPressed(); });
+                     Pictures::FlipArrow(), ui::kLavender, [] { Level().OnFlipButtonPressed(); });
   auto* arrows = ui::Element("BottomArrows", hud, Place{kBottom, {0, 340}, {700, 130}});
   ui::MakeButton("LeftArrow", arrows->transform(), Place{{0, 0.5f}, {65, 0}, {130, 130}}, "<",
                  ui::kLavender, nullptr);
@@ -132,8 +134,7 @@ SceneObject* ChooserCard(const std::string& name, Transform* hud) {
   return ui::MakeCard(name, hud, Place{kBottom, {0, 40}, {1020, 250}, {0.5f, 0}})->gameObject();
 }
 
-void ShapeButton(const std::string& name, Transform* card, int id, SpritePtr sprite,
-                 Color color) {
+void ShapeButton(const std::string& name, Transform* card, int id, SpritePtr sprite, Color color) {
   Button* b = ui::MakeIconButton(name, card, Place{{0.5f, 0.5f}, SlotPosition(id), {140, 140}},
                                  std::move(sprite), color, nullptr);
   auto* shape = b->gameObject()->AddComponent<SelectingShapeButton>();
@@ -179,7 +180,8 @@ void Choosers(Transform* hud, UIManager* m, const std::vector<Color>& swatches) 
 }
 
 void Holders(Transform* hud, UIManager* m) {
-  Image* levels = ui::MakeCard("LevelSelectionHolder", hud, Place{{0.5f, 0.5f}, {0, 0}, {820, 900}});
+  Image* levels =
+      ui::MakeCard("LevelSelectionHolder", hud, Place{{0.5f, 0.5f}, {0, 0}, {820, 900}});
   ui::MakeText("LevelSelectionTitle", levels->transform(), Place{kTop, {0, -90}, {700, 100}},
                "Customers", 64);
   m->levelSelectionHolder = Hidden(levels->gameObject());
@@ -191,8 +193,7 @@ void Holders(Transform* hud, UIManager* m) {
   Text* match = ui::MakeText("MatchText", hud, Place{{0.5f, 0.5f}, {0, 420}, {700, 110}},
                              "Perfect match?", 70, ui::kAccent);
   m->matchText = Hidden(match->gameObject());
-  Image* noAd = ui::MakeCard("NoAdText", hud, Place{{0.5f, 0.5f}, {0, 200}, {640, 140}},
-                             ui::kInk);
+  Image* noAd = ui::MakeCard("NoAdText", hud, Place{{0.5f, 0.5f}, {0, 200}, {640, 140}}, ui::kInk);
   ui::MakeText("NoAdLabel", noAd->transform(), Place{{0.5f, 0.5f}, {0, 0}, {600, 120}},
                "No ad available", 54, Color::White());
   m->noAdText = noAd->transform();
@@ -221,8 +222,8 @@ SceneObject* StartControl(Transform* canvas, UIManager* m) {
   return area->gameObject();
 }
 
-ParticleSystem* UiBurst(const std::string& name, Transform* parent, SpritePtr picture,
-                        float size, int count, float speed) {
+ParticleSystem* UiBurst(const std::string& name, Transform* parent, SpritePtr picture, float size,
+                        int count, float speed) {
   RectTransform* r = ui::Element(name, parent, Place{{0.5f, 0.5f}, {0, 0}, {10, 10}});
   auto* p = r->gameObject()->AddComponent<ParticleSystem>();
   p->playOnAwake = false;
@@ -246,17 +247,36 @@ void Effects(Transform* canvas, UIManager* m) {
   auto* holder = ui::Stretched("EmojiBursts", canvas);
   auto* emoji = holder->gameObject()->AddComponent<EmojiParticles_Manager>();
   for (int i = 0; i < Pictures::kBurstCount; ++i) {
-    emoji->goodEmojiParticles.push_back(UiBurst("GoodBurst" + std::to_string(i),
-                                                holder->transform(), Pictures::Burst(i), 130, 10,
-                                                760));
+    emoji->goodEmojiParticles.push_back(UiBurst(
+        "GoodBurst" + std::to_string(i), holder->transform(), Pictures::Burst(i), 130, 10, 760));
   }
   emoji->badEmojiParticles.push_back(
       UiBurst("BadBurst0", holder->transform(), Pictures::Burst(3), 80, 8, 500));
-  ParticleSystem* white =
-      UiBurst("ExplosionWhite", canvas, GameArt::SoftDot(), 260, 40, 1500);
+  ParticleSystem* white = UiBurst("ExplosionWhite", canvas, GameArt::SoftDot(), 260, 40, 1500);
   white->settings.gravity = 0;
   white->settings.startLifetime = 0.6f;
   m->explostionWhite = white;
+}
+
+// Words of praise, for authored bindings: a card with a word, over a burst.
+void Words(Transform* canvas) {
+  RectTransform* root = ui::Stretched("TextEffect", canvas);
+  auto* words = root->gameObject()->AddComponent<TextEffect>();
+  words->canvas = canvas->gameObject()->GetComponent<Canvas>();
+  static const auto phrases = std::make_shared<const TextEffectData>(
+      TextEffectData{{"Gorgeous!", "Stunning!", "So chic!", "Love it!", "Fabulous!", "Iconic!"}});
+  words->textEffectData = phrases;
+  words->wordsBgParticles.push_back(
+      UiBurst("WordSparkles", root->transform(), Pictures::Burst(2), 110, 12, 650));
+  words->wordsBgParticles.push_back(
+      UiBurst("WordHearts", root->transform(), Pictures::Burst(0), 110, 10, 600));
+  Image* card = ui::MakeCard("WordHolder", root->transform(),
+                             Place{{0.5f, 0.5f}, {0, 0}, {560, 160}}, ui::kAccent);
+  card->raycastTarget = false;
+  words->holder = card->rectTransform();
+  words->effectText = ui::MakeText("WordText", card->transform(),
+                                   Place{{0.5f, 0.5f}, {0, 4}, {540, 140}}, "", 76, Color::White());
+  card->gameObject()->SetActive(false);
 }
 
 void Panels(Transform* canvas, UIManager* m) {
@@ -272,8 +292,8 @@ void Panels(Transform* canvas, UIManager* m) {
 
   Image* win = ui::MakeCard("WinPanel", canvas, Place{{0.5f, 0.5f}, {0, 0}, {900, 1200}});
   m->winPanel = win->gameObject()->AddComponent<WinPanel>();
-  ui::MakeText("WinTitle", win->transform(), Place{kTop, {0, -110}, {800, 110}}, "Great job!",
-               72, ui::kAccent);
+  ui::MakeText("WinTitle", win->transform(), Place{kTop, {0, -110}, {800, 110}}, "Great job!", 72,
+               ui::kAccent);
   Hidden(win->gameObject());
 }
 }  // namespace
@@ -300,6 +320,7 @@ HudParts BuildHud(const std::vector<Color>& jeansSwatches) {
   Holders(hud, m);
   parts.startButton = StartControl(canvas, m);
   Effects(canvas, m);
+  Words(canvas);
   Panels(canvas, m);
 
   Image* fade = ui::MakeImage("FadeImage", canvas, Place{}, nullptr, Color::White());

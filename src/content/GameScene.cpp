@@ -24,9 +24,9 @@
 #include "platform/World.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Animator.h"
-#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -196,9 +196,9 @@ StartAreaHolder* BuildStartArea(Transform*& cameraStart) {
               Pictures::Circle(), 0);
   WorldSprite("CloudDotSmall", bubble->transform(), {-0.53f, -0.33f, 0.01f}, 0.08f,
               Pictures::Circle(), 0);
-  holder->jeansColorSprites = WorldSprite("BubbleJeans", bubble->transform(),
-                                          {-0.15f, 0.0f, -0.02f}, 0.3f,
-                                          Pictures::JeansSilhouette(), 1);
+  holder->jeansColorSprites =
+      WorldSprite("BubbleJeans", bubble->transform(), {-0.15f, 0.0f, -0.02f}, 0.3f,
+                  Pictures::JeansSilhouette(), 1);
   holder->denimSprite = WorldSprite("BubbleSticker", bubble->transform(), {0.2f, 0.02f, -0.02f},
                                     0.26f, Pictures::Sticker(0), 2);
   for (int i = 0; i < Pictures::kStickerCount; ++i) {

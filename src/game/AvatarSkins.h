@@ -12,8 +12,8 @@
 namespace denim {
 
 struct AvatarData {
-  SpritePtr avatarImage;   // the model's picture on the share panel
-  MaterialPtr avatarMAt;   // the model's body material
+  SpritePtr avatarImage;  // the model's picture on the share panel
+  MaterialPtr avatarMAt;  // the model's body material
 };
 
 struct JeansColors {

@@ -6,7 +6,9 @@
 
 namespace denim {
 
-void CharcterHolder::ChangeBodyMat(MaterialPtr value) { bodyRendrer->material = std::move(value); }
+void CharcterHolder::ChangeBodyMat(MaterialPtr value) {
+  bodyRendrer->material = std::move(value);
+}
 
 void CharcterHolder::ActivateObjcts() {
   MyObjectPool::instance->SpawnParticleFromPool(0, Vec3(0, 0.75f, 1));

@@ -42,6 +42,8 @@ void GameManager::LevelCompleted() {
   Prefs::Save();
 }
 
-void GameManager::OnRestartLevel() { SceneManager::LoadScene(0); }
+void GameManager::OnRestartLevel() {
+  SceneManager::LoadScene(0);
+}
 
 }  // namespace denim

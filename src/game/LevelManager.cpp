@@ -28,7 +28,9 @@ namespace denim {
 
 Ref<LevelManager> LevelManager::instance;
 
-void LevelManager::Awake() { RegisterSingleton(instance, this, SingletonRule::DestroyDuplicate); }
+void LevelManager::Awake() {
+  RegisterSingleton(instance, this, SingletonRule::DestroyDuplicate);
+}
 
 const AvatarSkins& LevelManager::Skins() const {
   if (!avatarSkins) throw ContentError("avatarSkins is missing");
@@ -148,7 +150,9 @@ void LevelManager::OnFlipButtonPressed() {
   Tweens::Rotate(model, turned, 0.5f);
 }
 
-void LevelManager::OnColorButtonPressed(Color value) { coloringShape->ChangeColor(value); }
+void LevelManager::OnColorButtonPressed(Color value) {
+  coloringShape->ChangeColor(value);
+}
 
 MaterialPtr LevelManager::GetJeansMat(int index) const {
   const AvatarSkins& skins = Skins();
@@ -162,7 +166,9 @@ Vec3 LevelManager::GetCharcterModelRotation() const {
   return charcterHolder->transform()->EulerAngles();
 }
 
-void LevelManager::DisableStage() { stageHolder->gameObject()->SetActive(false); }
+void LevelManager::DisableStage() {
+  stageHolder->gameObject()->SetActive(false);
+}
 
 void LevelManager::AddToDecalList(SceneObject* value) {
   StartSequence(WaitFrameToAdd(Ref<SceneObject>(value)));

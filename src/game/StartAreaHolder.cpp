@@ -14,7 +14,9 @@ void StartAreaHolder::Start() {
   LevelManager::instance->SetSelectedDenimID(r);
 }
 
-void StartAreaHolder::ChangeJeansColor(Color value) { jeansColorSprites->color = value; }
+void StartAreaHolder::ChangeJeansColor(Color value) {
+  jeansColorSprites->color = value;
+}
 
 void StartAreaHolder::ChangeCharcterBody(MaterialPtr value) {
   modelBody->material = std::move(value);

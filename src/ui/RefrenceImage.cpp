@@ -6,9 +6,13 @@
 
 namespace denim {
 
-void RefrenceImage::Start() { rectTransform = GetComponent<RectTransform>(); }
+void RefrenceImage::Start() {
+  rectTransform = GetComponent<RectTransform>();
+}
 
-void RefrenceImage::SetImageValue(SpritePtr value) { refImage->sprite = std::move(value); }
+void RefrenceImage::SetImageValue(SpritePtr value) {
+  refImage->sprite = std::move(value);
+}
 
 void RefrenceImage::SetStartScale() {
   if (isAnimating) return;
@@ -28,7 +32,9 @@ void RefrenceImage::OnImagePressed() {
   }
 }
 
-void RefrenceImage::SetScale(Vec3 scale) { rectTransform->transform()->localScale = scale; }
+void RefrenceImage::SetScale(Vec3 scale) {
+  rectTransform->transform()->localScale = scale;
+}
 
 Sequence RefrenceImage::StartStartScaleAnim(Vec3 large, Vec3 small) {
   isAnimating = true;

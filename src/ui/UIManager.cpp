@@ -21,11 +21,17 @@ namespace denim {
 
 Ref<UIManager> UIManager::instance;
 
-void UIManager::Awake() { RegisterSingleton(instance, this, SingletonRule::DestroyDuplicate); }
+void UIManager::Awake() {
+  RegisterSingleton(instance, this, SingletonRule::DestroyDuplicate);
+}
 
-void UIManager::Start() { StartSequence(FadeOut()); }
+void UIManager::Start() {
+  StartSequence(FadeOut());
+}
 
-void UIManager::SetShown(const Ref<SceneObject>& object, bool shown) { object->SetActive(shown); }
+void UIManager::SetShown(const Ref<SceneObject>& object, bool shown) {
+  object->SetActive(shown);
+}
 
 // ---------------------------------------------------------------- HUD
 
@@ -64,14 +70,26 @@ void UIManager::SetProgressTrackValues(int remainCount, float fillValue) {
   counterFillImage->fillAmount = fillValue;
 }
 
-void UIManager::SetProressFillValue(float fillValue) { counterFillImage->fillAmount = fillValue; }
+void UIManager::SetProressFillValue(float fillValue) {
+  counterFillImage->fillAmount = fillValue;
+}
 
-void UIManager::SetProgressValue(float value) { sliderImage->fillAmount = value; }
+void UIManager::SetProgressValue(float value) {
+  sliderImage->fillAmount = value;
+}
 
-void UIManager::ActivateNextButton() { SetShown(nextButton, true); }
-void UIManager::DeActivateNextButton() { SetShown(nextButton, false); }
-void UIManager::ActivateDoneButton() { SetShown(doneButton, true); }
-void UIManager::DeActivateDoneButton() { SetShown(doneButton, false); }
+void UIManager::ActivateNextButton() {
+  SetShown(nextButton, true);
+}
+void UIManager::DeActivateNextButton() {
+  SetShown(nextButton, false);
+}
+void UIManager::ActivateDoneButton() {
+  SetShown(doneButton, true);
+}
+void UIManager::DeActivateDoneButton() {
+  SetShown(doneButton, false);
+}
 
 RectTransform* UIManager::ReturnNextButtonTrans() const {
   return nextButton->GetComponent<RectTransform>();
@@ -79,15 +97,31 @@ RectTransform* UIManager::ReturnNextButtonTrans() const {
 
 void UIManager::ChangeFlipButtonState(bool) {}
 
-void UIManager::EnableArrowButtons() { SetShown(bottomArrows, true); }
-void UIManager::DisableArrowButtons() { SetShown(bottomArrows, false); }
-void UIManager::EnableColorPalete() { SetShown(colorPalete, true); }
-void UIManager::DisableColorPalete() { SetShown(colorPalete, false); }
-void UIManager::EnableSelectingShape() { SetShown(selectingShape, true); }
-void UIManager::DisableSelectingShape() { SetShown(selectingShape, false); }
-void UIManager::ChangeSelectingColorState(bool value) { SetShown(selectingColorUI, value); }
+void UIManager::EnableArrowButtons() {
+  SetShown(bottomArrows, true);
+}
+void UIManager::DisableArrowButtons() {
+  SetShown(bottomArrows, false);
+}
+void UIManager::EnableColorPalete() {
+  SetShown(colorPalete, true);
+}
+void UIManager::DisableColorPalete() {
+  SetShown(colorPalete, false);
+}
+void UIManager::EnableSelectingShape() {
+  SetShown(selectingShape, true);
+}
+void UIManager::DisableSelectingShape() {
+  SetShown(selectingShape, false);
+}
+void UIManager::ChangeSelectingColorState(bool value) {
+  SetShown(selectingColorUI, value);
+}
 
-void UIManager::PlayWiteExplosion() { explostionWhite->Play(); }
+void UIManager::PlayWiteExplosion() {
+  explostionWhite->Play();
+}
 
 void UIManager::ShowSecondHandHolder(Vec2 newPos) {
   SetShown(secondHandHolder, true);
@@ -101,15 +135,23 @@ void UIManager::ChangeRefrenceImage(SpritePtr value) {
   refrenceImage->SetStartScale();
 }
 
-void UIManager::RefrenceImageScale() { refrenceImage->SetStartScale(); }
+void UIManager::RefrenceImageScale() {
+  refrenceImage->SetStartScale();
+}
 
-void UIManager::OnLevelSelectionButtonPressed() { SetShown(levelSelectionHolder, true); }
+void UIManager::OnLevelSelectionButtonPressed() {
+  SetShown(levelSelectionHolder, true);
+}
 
 // ---------------------------------------------------------------- framing a level
 
-void UIManager::OnStartGamePressed() { StartSequence(StartGamePressed()); }
+void UIManager::OnStartGamePressed() {
+  StartSequence(StartGamePressed());
+}
 
-void UIManager::ShowEndScreenShare() { SetShown(screenShareEndPanel, true); }
+void UIManager::ShowEndScreenShare() {
+  SetShown(screenShareEndPanel, true);
+}
 
 void UIManager::LevelCompleted(float progressValue) {
   ChangeProgressState(4);
@@ -122,11 +164,17 @@ void UIManager::DoubleCoinsRewardReturn() {
   ScreenShareEndPanel::ins->OnNextLevelButtonPressed_DoubleCoins();
 }
 
-void UIManager::LoadNextLevel() { StartSequence(LoadNextLevelRotine()); }
+void UIManager::LoadNextLevel() {
+  StartSequence(LoadNextLevelRotine());
+}
 
-void UIManager::FadeINCall() { StartSequence(FadeIN()); }
+void UIManager::FadeINCall() {
+  StartSequence(FadeIN());
+}
 
-void UIManager::ShowNoAdAvailbeText() { StartSequence(NoAdAvailble()); }
+void UIManager::ShowNoAdAvailbeText() {
+  StartSequence(NoAdAvailble());
+}
 
 Sequence UIManager::FadeOut() {
   fadeImage->gameObject()->SetActive(true);

@@ -21,9 +21,10 @@ class NamedSounds : public ::testing::Test {
     audio->soundClips = {SoundClips{Sounds::Get("pop"), "pop", 1, nullptr},
                          SoundClips{Sounds::Get("coin"), "coin", 0.5f, nullptr},
                          SoundClips{Sounds::Get("win"), "pop", 1, nullptr}};  // a duplicate name
-    audio->clipsRandom = {ClipsRandom{{Sounds::Get("photo"), Sounds::Get("shutter")}, "snap", 1,
-                                      nullptr}};
-    audio->effectsSource = world.CreateObject("Effects", o->transform())->AddComponent<AudioSource>();
+    audio->clipsRandom = {
+        ClipsRandom{{Sounds::Get("photo"), Sounds::Get("shutter")}, "snap", 1, nullptr}};
+    audio->effectsSource =
+        world.CreateObject("Effects", o->transform())->AddComponent<AudioSource>();
     audio->musicSource = world.CreateObject("Music", o->transform())->AddComponent<AudioSource>();
     audio->musicSource->clip = Sounds::Get("music");
   }

@@ -70,7 +70,7 @@ TEST_F(PoolTest, BadIdsAndDuplicateTagsAreAuthoringErrorsThatHandOutNothing) {
   EXPECT_EQ(Trace::Events("error").size(), 1u);
   EXPECT_THROW(pool->SpawnParticleFromPool(7, {}), ContentError);
   EXPECT_THROW(pool->SpawnResetableFromPool(0, {}), ContentError);  // no IObjectPoolObjects
-  EXPECT_FALSE(pool->poolDictionary[0].front()->activeSelf());     // nothing handed out
+  EXPECT_FALSE(pool->poolDictionary[0].front()->activeSelf());      // nothing handed out
   pool->SpawnParticleFromPool(0, {0, 0.75f, 1});
   EXPECT_TRUE(pool->poolDictionary[0].front()->GetComponent<ParticleSystem>()->isPlaying());
 }

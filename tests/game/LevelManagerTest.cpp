@@ -24,9 +24,9 @@ TEST(LevelManagerRating, RatingCountsTheWishedColourAndEveryWishedSticker) {
     int rating;
   };
   const Case cases[] = {
-      {0, 0, 2, {}, 75},            // no pick counts as colour 0
+      {0, 0, 2, {}, 75},  // no pick counts as colour 0
       {3, 0, 2, {}, 50},
-      {1, 1, 2, {2, 2}, 91},        // the same sticker twice counts twice
+      {1, 1, 2, {2, 2}, 91},         // the same sticker twice counts twice
       {1, 1, 4, {4, 4, 4, 4}, 107},  // no upper bound
       {1, 2, 4, {0, 1, 4}, 58},
   };
@@ -93,7 +93,7 @@ TEST_F(LevelFlow, NextPressesWalkTheStageTableAndNextDuringAddEffectsRepeatsOnly
   Level().OnNextButtonPressed();
   EXPECT_EQ(Level().currentStage, GameStages::addEffects);
   EXPECT_EQ(Level().screenShareEndPanel->likesTogo, likes);  // no second rating
-  EXPECT_EQ(world.SequenceCount(), sequences);              // no second catwalk
+  EXPECT_EQ(world.SequenceCount(), sequences);               // no second catwalk
   // 100 for progress 0, 35 at the start, then 50 + 100 for each next press.
   EXPECT_EQ(Vibrations(), (std::vector<int>{100, 35, 50, 100, 50, 100, 50, 100, 50, 100}));
   EXPECT_EQ(Pops(), 5);  // the start's and one a press
@@ -255,8 +255,7 @@ TEST_F(BadContent, EmptyArraysWhereOneEntryIsDrawnAreLoggedAndTheLevelGoesOn) {
          LevelManager::instance->avatarSkins = skins;
        },
        "LevelManager on LevelManager (Start): avatarSkins.jeansColors is empty"},
-      {"no sticker pictures",
-       [] { LevelManager::instance->startAreaHolder->denimSprites.clear(); },
+      {"no sticker pictures", [] { LevelManager::instance->startAreaHolder->denimSprites.clear(); },
        "StartAreaHolder on StartArea (Start): denimSprites is empty"},
   };
   for (const Case& c : cases) {

@@ -19,8 +19,8 @@ class Catwalk : public ::testing::Test {
     stageObject = world.CreateObject("CatwalkStage");
     stageObject->SetActive(false);
     stage = stageObject->AddComponent<StageHolder>();
-    auto* shutter = world.CreateObject("CameraShutter", stageObject->transform())
-                        ->AddComponent<AudioSource>();
+    auto* shutter =
+        world.CreateObject("CameraShutter", stageObject->transform())->AddComponent<AudioSource>();
     shutter->clip = Sounds::Get("shutter");
     stage->cameraShutterSound = shutter;
   }

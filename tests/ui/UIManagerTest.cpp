@@ -20,7 +20,9 @@ class Hud : public GameFixture {
   std::string Icons() {
     std::string out;
     for (auto& img : Ui().stateImages) {
-      out += img->sprite == Ui().inStateSprite ? 'i' : img->sprite == Ui().completedSprite ? 'd' : '-';
+      out += img->sprite == Ui().inStateSprite     ? 'i'
+             : img->sprite == Ui().completedSprite ? 'd'
+                                                   : '-';
     }
     return out;
   }
@@ -35,7 +37,7 @@ TEST_F(Hud, ProgressIconsForEveryValueAndAVibrationFirstAlways) {
     int value;
     const char* icons;
   };
-  const Case cases[] = {{0, "i---"}, {1, "di--"}, {2, "-di-"}, {3, "--di"},
+  const Case cases[] = {{0, "i---"}, {1, "di--"}, {2, "-di-"},  {3, "--di"},
                         {4, "---d"}, {5, "----"}, {-1, "----"}, {7, "----"}};
   for (const Case& c : cases) {
     ResetIcons();

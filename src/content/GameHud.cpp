@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "audio/AudioManagerMain.h"
 #include "audio/EmojiParticles_Manager.h"
 #include "audio/TextEffect.h"
 #include "content/GameArt.h"
@@ -107,8 +108,10 @@ void ReferenceImage(Transform* hud, UIManager* m, HudParts& parts) {
   ref->refImage = sticker;
   m->refrenceImage = ref;
   Ref<RefrenceImage> refRef(ref);
-  card->gameObject()->AddComponent<Button>()->onClick.AddListener(
-      [refRef] { refRef->OnImagePressed(); });
+  card->gameObject()->AddComponent<Button>()->onClick.AddListener([refRef] {
+    AudioManagerMain::instance->Play("button");
+    refRef->OnImagePressed();
+  });
   // The wish shows once the level starts (the start control shows the card).
   card->gameObject()->SetActive(false);
 }

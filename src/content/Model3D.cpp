@@ -731,6 +731,7 @@ MaterialPtr BodyMaterial(int variant) {
       auto m = std::make_shared<Material>();
       m->name = "Body" + std::to_string(i);
       m->mainTexture = MakeAtlas(kLooks[i], i);
+      m->cullBack = true;
       out.push_back(m);
     }
     return out;
@@ -754,6 +755,7 @@ MaterialPtr JeansMaterial(int colour) {
       m->name = std::string("Jeans_") + j.name;
       m->color = j.tint;
       m->mainTexture = Pictures::Denim();
+      m->cullBack = true;
       out.push_back(m);
     }
     return out;

@@ -15,12 +15,14 @@ enum class BlendMode : uint8_t { Opaque, Transparent, Additive };
 struct Material {
   std::string name;
   Color color = Color::White();
-  TexturePtr mainTexture;           // none: plain colour
+  TexturePtr mainTexture;  // none: plain colour
   Vec2 mainTextureOffset{0, 0};
   Vec2 mainTextureScale{1, 1};
   BlendMode blend = BlendMode::Opaque;
-  bool lit = true;                  // lit by the key light and ambient, else flat colour
-  int renderQueue = 0;              // later queues draw later within their pass
+  bool lit = true;      // lit by the key light and ambient, else flat colour
+  int renderQueue = 0;  // later queues draw later within their pass
+  // Opaque closed meshes: faces turned away from the camera are not drawn (half the fill).
+  bool cullBack = false;
 
   std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
 };

@@ -244,6 +244,13 @@ class GlesBackend final : public RenderBackend {
     glUseProgram(meshProgram_);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(d.transparent ? GL_FALSE : GL_TRUE);
+    // Our frame is left-handed: a face turned to the camera winds clockwise on screen.
+    const bool cull = mat.cullBack && !d.transparent;
+    if (cull) {
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+      glFrontFace(GL_CW);
+    }
     SetBlend(d.transparent ? (mat.blend == BlendMode::Opaque ? BlendMode::Transparent : mat.blend)
                            : BlendMode::Opaque);
     glUniformMatrix4fv(m_.model, 1, GL_FALSE, &d.model[0][0]);
@@ -262,6 +269,7 @@ class GlesBackend final : public RenderBackend {
     glBindVertexArray(g->vao);
     glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
+    if (cull) glDisable(GL_CULL_FACE);  // every other draw shows both faces
   }
 
   void DrawTriangles(const TriangleBatch& b) override {

@@ -193,3 +193,31 @@ TEST_F(RenderFrameTest, MissingMaterialDrawsTheMagentaPlaceholder) {
 
 }  // namespace
 }  // namespace denim
+
+namespace denim {
+namespace {
+
+TEST_F(RenderFrameTest, CullingBackFacesKeepsTheFrontOfAClosedMeshAndDropsTheBack) {
+  // A quad facing the camera (-z) shows; the same quad turned round is culled.
+  MeshRenderer* front = AddQuad("Front", {-1, 0, 5}, 1, Color(1, 0, 0), BlendMode::Opaque, false);
+  MeshRenderer* back = AddQuad("Back", {1, 0, 5}, 1, Color(0, 1, 0), BlendMode::Opaque, false);
+  back->transform()->SetEulerAngles({0, 180, 0});
+  front->material->cullBack = true;
+  back->material->cullBack = true;
+  // A cube: its near faces show whichever way it was built.
+  SceneObject* cube = world->CreateObject("Cube");
+  cube->transform()->localPosition = {0, 1.2f, 5};
+  auto* r = cube->AddComponent<MeshRenderer>();
+  r->mesh = Mesh::Cube(0.8f);
+  r->material = std::make_shared<Material>();
+  r->material->color = Color(0, 0, 1);
+  r->material->lit = false;
+  r->material->cullBack = true;
+  world->Step(1.0 / 60);
+  EXPECT_TRUE(Near(PixelOf({-1, 0, 5}), Color(1, 0, 0)));
+  EXPECT_TRUE(Near(PixelOf({1, 0, 5}), camera->backgroundColor));
+  EXPECT_TRUE(Near(PixelOf({0, 1.2f, 5}), Color(0, 0, 1)));
+}
+
+}  // namespace
+}  // namespace denim

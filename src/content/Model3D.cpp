@@ -1,3 +1,5 @@
+// Sections: skeleton, mesh building, the body atlas, the body, the jeans, the walk, jeans
+// colours, small props, public.
 #include "content/Model3D.h"
 
 #include <cmath>

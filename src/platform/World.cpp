@@ -1,3 +1,4 @@
+// Sections: construction, objects, scenes, the frame, sequences, delayed calls.
 #include "platform/World.h"
 
 #include <algorithm>

@@ -8,13 +8,13 @@
 #include "app/Script.h"
 #include "app/Shots.h"
 #include "app/WindowRunner.h"
+#include "content/Scenes.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
 #include "platform/World.h"
 #include "platform/audio/Audio.h"
-#include "content/Scenes.h"
 #include "platform/render/Renderer.h"
 
 using namespace denim;
@@ -63,6 +63,37 @@ int RunHeadless(const Options& o, const Script& script) {
   if (!o.framesDir.empty() && status == 0) Log::Line("frames written to " + o.framesDir);
   return status;
 }
+// With no display and no script: one level played by itself, with a picture of each stage.
+Script DemoScript(const std::string& folder) {
+  Files::MakeDirs(folder);
+  const std::string text = "0.7 shot " + folder +
+                           "/1-start.png\n"
+                           "0.8 press StartButton\n"
+                           "+1 press JeansColor4\n"
+                           "+0.8 shot " +
+                           folder +
+                           "/2-jeans-colour.png\n"
+                           "+0.2 press NextButton\n"
+                           "+1 shot " +
+                           folder +
+                           "/3-stickers.png\n"
+                           "+0.2 press NextButton\n"
+                           "+1 press NextButton\n"
+                           "+2 shot " +
+                           folder +
+                           "/4-catwalk.png\n"
+                           "+1.5 shot " +
+                           folder +
+                           "/5-end.png\n"
+                           "+0.5 quit\n";
+  ScriptError error;
+  std::optional<Script> script = ParseScript(text, error);
+  if (script) return *script;
+  // A folder whose name the script cannot carry (a space): play without pictures.
+  Log::Warning("no demo pictures: " + error.message);
+  return Script{};
+}
+
 // Prints the name of every control of the scene, one a line.
 int ListControls(const Options& o) {
   World world;
@@ -89,9 +120,11 @@ int main(int argc, char** argv) {
     return error.empty() ? 0 : 2;
   }
   Options& o = *options;
+  bool demo = false;
   if (!o.headless && !Window::DisplayAvailable()) {
     std::cerr << "denim: no display here; running headless\n";
     o.headless = true;
+    demo = o.script.empty() && !o.listControls;
   }
   Script script;
   if (!o.script.empty()) {
@@ -112,6 +145,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   NoteLaterOptions(o);
+  if (demo) {
+    script = DemoScript(Files::CacheDir() + "/demo");
+    std::cerr << "denim: playing one level by itself; pictures go to " << Files::CacheDir()
+              << "/demo\n";
+  }
   if (o.listControls) {
     Audio::Init(AudioMode::None);
     const int listed = ListControls(o);

@@ -82,13 +82,16 @@ TEST(LevelRoad, OneLevelFromStartToTheSharePanel) {
   ASSERT_GT(thirdNext, 0);
 
   double stageShown = -1, panelShown = -1;
+  bool startHidden = false;  // the start control hides itself, so it cannot start twice
   for (const Json& e : Of(trace, "visible")) {
+    startHidden = startHidden || (e["name"] == "StartButton" && e["on"] == false);
     if (e["name"] == "CatwalkStage" && e["on"] == true && stageShown < 0) {
       stageShown = e["t"].get<double>();
     }
     if (e["name"] == "ShareEndPanel" && e["on"] == true) panelShown = e["t"].get<double>();
   }
   ASSERT_GT(stageShown, 0);
+  EXPECT_TRUE(startHidden);
   EXPECT_NEAR(panelShown - thirdNext, 3.05, 1.0 / 60 + 1e-3);
 
   int clicks = 0;

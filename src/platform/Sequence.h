@@ -81,13 +81,20 @@ struct SequenceState {
   SequenceStatus status = SequenceStatus::Running;
   WaitKind wait = WaitKind::None;
   double due = 0;                 // clock value at which a Seconds/RealSeconds wait ends
+  double clock = 0;               // the game and real clocks when this step began
+  double realClock = 0;
   int64_t waitFrame = 0;          // frame in which the wait began
   bool waitBeforeRender = false;  // an EndOfFrame wait asked for before this frame's render
   uint32_t waitFor = 0;           // the sequence a Sequence wait is for
 };
 
-// Fills in the wait of the sequence being suspended. Defined with the scheduler.
-void BeginWait(SequenceState* state, WaitKind kind, double seconds = 0, uint32_t waitFor = 0);
+// Fills in the wait of the sequence being suspended. The scheduler stamped the step's frame and
+// clocks on the state before resuming it, so this stays a few stores on the hot path.
+inline void BeginWait(SequenceState* s, WaitKind kind, double seconds = 0, uint32_t waitFor = 0) {
+  s->wait = kind;
+  s->waitFor = waitFor;
+  s->due = (kind == WaitKind::RealSeconds ? s->realClock : s->clock) + seconds;
+}
 bool IsSequenceRunning(SequenceHandle handle);
 
 template <WaitKind K>

@@ -515,7 +515,11 @@ SequenceHandle World::StartSequence(Component* owner, Sequence sequence) {
     freeStates_.pop_back();
     *state = SequenceState{};
   } else {
-    state = &sequencePool_.emplace_back();
+    if (chunkUsed_ == kStateChunk) {
+      stateChunks_.push_back(std::make_unique<SequenceState[]>(kStateChunk));
+      chunkUsed_ = 0;
+    }
+    state = &stateChunks_.back()[chunkUsed_++];
   }
   state->world = this;
   state->id = nextSequenceId_++;
@@ -534,7 +538,13 @@ SequenceHandle World::StartSequence(Component* owner, Sequence sequence) {
 void World::Resume(SequenceState& s) {
   s.status = SequenceStatus::Running;
   s.wait = WaitKind::None;
+  // What a wait begun in this step needs to know about now.
+  s.waitFrame = frameCount;
+  s.waitBeforeRender = phase_ != FramePhase::EndOfFrame && phase_ != FramePhase::Load;
+  s.clock = time;
+  s.realClock = realTime;
   s.handle.resume();
+  if (s.wait == WaitKind::EndOfFrame) ++endOfFrameWaiters_;
   if (s.status == SequenceStatus::Stopped) {
     sequencesDirty_ = true;
     return;
@@ -556,16 +566,6 @@ void World::Resume(SequenceState& s) {
   s.status = SequenceStatus::Waiting;
 }
 
-void BeginWait(SequenceState* s, WaitKind kind, double seconds, uint32_t waitFor) {
-  World& w = *s->world;
-  if (kind == WaitKind::EndOfFrame) ++w.endOfFrameWaiters_;
-  s->wait = kind;
-  s->waitFrame = w.frameCount;
-  s->waitFor = waitFor;
-  s->waitBeforeRender = w.phase_ != FramePhase::EndOfFrame && w.phase_ != FramePhase::Load;
-  if (kind == WaitKind::Seconds) s->due = w.time + seconds;
-  if (kind == WaitKind::RealSeconds) s->due = w.realTime + seconds;
-}
 
 bool IsSequenceRunning(SequenceHandle handle) {
   World* w = World::CurrentOrNull();

@@ -19,7 +19,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -151,7 +150,6 @@ class World {
  private:
   friend class SceneObject;
   friend class Component;
-  friend void BeginWait(SequenceState*, WaitKind, double, uint32_t);
 
   struct Invocation {
     Component* owner;
@@ -200,7 +198,11 @@ class World {
   int buildDepth_ = 0;
 
   std::vector<SequenceState*> sequences_;   // start order
-  std::deque<SequenceState> sequencePool_;  // stable storage; freed states are reused
+  // Stable storage in chunks of kStateChunk, so the states a frame walks sit side by side;
+  // freed states are reused.
+  static constexpr size_t kStateChunk = 1024;
+  std::vector<std::unique_ptr<SequenceState[]>> stateChunks_;
+  size_t chunkUsed_ = kStateChunk;
   std::vector<SequenceState*> freeStates_;
   std::unordered_map<uint32_t, SequenceState*> sequenceById_;
   uint32_t nextSequenceId_ = 1;

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "app/Script.h"
+#include "support/FileTestSupport.h"
 #include "support/RunDenim.h"
-#include "support/TempDir.h"
 
 namespace denim {
 namespace {
 
+using test::TempDir;
 using testing::RunDenim;
-using testing::TempDir;
 
 std::string Folders(const TempDir& d, const std::string& tag = "") {
   return " --data-dir " + d / ("data" + tag) + " --cache-dir " + d / ("cache" + tag) +
@@ -52,7 +52,7 @@ TEST(Script, BadScriptsNameTheLine) {
 
 TEST(HeadlessRun, BadScriptExitsWithStatus3AndWritesNoTrace) {
   TempDir d;
-  d.Write("bad.txt", "0 down 1 2\n0.5 wiggle\n");
+  test::WriteFile(d / "bad.txt", "0 down 1 2\n0.5 wiggle\n");
   auto r =
       RunDenim("--headless --script " + d / "bad.txt" + " --trace " + d / "t.jsonl" + Folders(d));
   EXPECT_EQ(r.status, 3);
@@ -71,24 +71,24 @@ TEST(HeadlessRun, BadOptionExitsWithStatus2) {
 
 TEST(HeadlessRun, SameSeedScriptAndDtGiveAByteIdenticalTraceWhateverTheFolders) {
   TempDir d;
-  d.Write("s.txt", "0.1 down 100 200\n+0.2 drag 100 200 300 400 0.5\n+1 quit\n");
+  test::WriteFile(d / "s.txt", "0.1 down 100 200\n+0.2 drag 100 200 300 400 0.5\n+1 quit\n");
   const std::string common = "--headless --scene demo --seed 5 --dt 0.02 --script " + d / "s.txt";
   ASSERT_EQ(RunDenim(common + " --trace " + d / "a.jsonl" + Folders(d, "a")).status, 0);
   ASSERT_EQ(RunDenim(common + " --trace " + d / "b.jsonl" + Folders(d, "b")).status, 0);
-  const std::string a = TempDir::Read(d / "a.jsonl");
+  const std::string a = test::ReadFile(d / "a.jsonl").value_or("");
   EXPECT_FALSE(a.empty());
-  EXPECT_EQ(a, TempDir::Read(d / "b.jsonl"));
+  EXPECT_EQ(a, test::ReadFile(d / "b.jsonl").value_or(""));
   EXPECT_NE(a.find("\"ev\":\"scene\""), std::string::npos);
   EXPECT_NE(a.find("touch down at 100 1720"), std::string::npos);  // top-left to bottom-left
 }
 
 TEST(HeadlessRun, OptionsOfLaterPiecesAreAcceptedAndSaidOnce) {
   TempDir d;
-  d.Write("s.txt", "0.2 quit\n");
+  test::WriteFile(d / "s.txt", "0.2 quit\n");
   auto r = RunDenim("--headless --ads fill=0,error=NO_FILL --script " + d / "s.txt" + " --trace " +
                     d / "t.jsonl" + Folders(d));
   EXPECT_EQ(r.status, 0) << r.output;
-  const std::string trace = TempDir::Read(d / "t.jsonl");
+  const std::string trace = test::ReadFile(d / "t.jsonl").value_or("");
   size_t count = 0;
   for (size_t at = trace.find("--ads"); at != std::string::npos; at = trace.find("--ads", at + 1)) {
     ++count;

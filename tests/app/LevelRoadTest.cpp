@@ -7,14 +7,14 @@
 #include <sstream>
 
 #include "platform/Trace.h"
+#include "support/FileTestSupport.h"
 #include "support/RunDenim.h"
-#include "support/TempDir.h"
 
 namespace denim {
 namespace {
 
+using test::TempDir;
 using testing::RunDenim;
-using testing::TempDir;
 
 const std::string kScripts = std::string(DENIM_SOURCE_DIR) + "/tests/app/scripts/";
 
@@ -145,7 +145,7 @@ TEST(LevelRoad, PressingAHiddenOrMissingControlFailsTheRunNamingTheLine) {
        ":3: no shown control named \"NoSuchButton\""},
   };
   for (const Case& c : cases) {
-    d.Write("s.txt", c.script);
+    test::WriteFile(d / "s.txt", c.script);
     auto r =
         RunDenim("--headless --size 90x160 --script " + d / "s.txt" + " --data-dir " + d / "data" +
                  " --cache-dir " + d / "cache" + " --pictures-dir " + d / "pictures");

@@ -19,9 +19,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "support/FileTestSupport.h"
 #include "support/GlContext.h"
 #include "support/RunDenim.h"
-#include "support/TempDir.h"
 
 namespace denim {
 namespace {
@@ -192,15 +192,15 @@ TEST_F(SandboxSceneTest, ScreenAndWorldConversionsRoundTripWithinAPixel) {
 }
 
 TEST(SandboxBinary, ScriptedRunPressesTheButtonAndShootsTheFrame) {
-  testing::TempDir d;
-  d.Write("s.txt",
-          "0.5 press SandboxButton\n+0.2 shot " + d / "cache/sandbox.png" + "\n+0.1 quit\n");
+  test::TempDir d;
+  test::WriteFile(d / "s.txt", "0.5 press SandboxButton\n+0.2 shot " + d / "cache/sandbox.png" +
+                                   "\n+0.1 quit\n");
   const std::string folders = " --data-dir " + d / "data" + " --cache-dir " + d / "cache" +
                               " --pictures-dir " + d / "pictures";
   auto r = testing::RunDenim("--headless --scene sandbox --script " + d / "s.txt" + " --trace " +
                              d / "t.jsonl" + " --size 540x960" + folders);
   ASSERT_EQ(r.status, 0) << r.output;
-  std::istringstream lines(testing::TempDir::Read(d / "t.jsonl"));
+  std::istringstream lines(test::ReadFile(d / "t.jsonl").value_or(""));
   bool control = false, text = false, file = false;
   for (std::string line; std::getline(lines, line);) {
     const Json e = Json::parse(line);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace denim {
@@ -54,10 +55,23 @@ FramePool& Pool() {
   return pool;
 }
 
+std::exception_ptr& PendingError() {
+  static std::exception_ptr error;
+  return error;
+}
+
 size_t ClassOf(size_t size) {
   return (size + kGrain - 1) / kGrain - 1;
 }
 }  // namespace
+
+void Sequence::KeepError(std::exception_ptr error) {
+  PendingError() = std::move(error);
+}
+
+std::exception_ptr Sequence::TakeError() {
+  return std::exchange(PendingError(), nullptr);
+}
 
 void* Sequence::promise_type::operator new(size_t size) {
   if (!kPooled || size == 0 || ClassOf(size) >= kClasses) {

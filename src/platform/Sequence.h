@@ -23,8 +23,6 @@ class Component;
 enum class WaitKind : uint8_t { None, NextFrame, Seconds, RealSeconds, EndOfFrame, Sequence };
 enum class SequenceStatus : uint8_t { Running, Waiting, Done, Stopped };
 
-struct SequenceState;
-
 // Names a started sequence; stays valid (and reads as ended) after the sequence is gone.
 struct SequenceHandle {
   uint32_t id = 0;
@@ -35,8 +33,13 @@ struct SequenceHandle {
 class Sequence {
  public:
   struct promise_type {
-    SequenceState* state = nullptr;
-    std::exception_ptr error;
+    // What the step that just ran waits for; the scheduler reads it when the step returns.
+    // Kept to a few bytes: the promise sits in the frame, and a small frame is a cheap resume.
+    WaitKind wait = WaitKind::None;
+    union {
+      float seconds = 0;  // of a Seconds or RealSeconds wait
+      uint32_t waitFor;   // the sequence a Sequence wait is for
+    };
 
     Sequence get_return_object() {
       return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -44,7 +47,8 @@ class Sequence {
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
-    void unhandled_exception() { error = std::current_exception(); }
+    // The scheduler takes the error as soon as the step returns.
+    void unhandled_exception() { KeepError(std::current_exception()); }
     // Frames come from a pool, so the frames of many sequences sit close in memory.
     static void* operator new(size_t size);
     static void operator delete(void* p, size_t size) noexcept;
@@ -58,6 +62,11 @@ class Sequence {
     if (handle_) handle_.destroy();
   }
 
+  // The error of the sequence whose step just ended by throwing; empty when there is none.
+  // Steps nest (a step may start a sequence), and each is taken when its step returns.
+  static void KeepError(std::exception_ptr error);
+  static std::exception_ptr TakeError();
+
   // Hands the coroutine to the scheduler.
   Handle Release() {
     Handle h = handle_;
@@ -70,37 +79,22 @@ class Sequence {
   Handle handle_;
 };
 
-class World;
-
-struct SequenceState {
-  World* world = nullptr;
-  uint32_t id = 0;
-  Component* owner = nullptr;
-  LifeId ownerLife;
-  Sequence::Handle handle;
-  SequenceStatus status = SequenceStatus::Running;
-  WaitKind wait = WaitKind::None;
-  double due = 0;                 // clock value at which a Seconds/RealSeconds wait ends
-  double clock = 0;               // the game and real clocks when this step began
-  double realClock = 0;
-  int64_t waitFrame = 0;          // frame in which the wait began
-  bool waitBeforeRender = false;  // an EndOfFrame wait asked for before this frame's render
-  uint32_t waitFor = 0;           // the sequence a Sequence wait is for
-};
-
-// Fills in the wait of the sequence being suspended. The scheduler stamped the step's frame and
-// clocks on the state before resuming it, so this stays a few stores on the hot path.
-inline void BeginWait(SequenceState* s, WaitKind kind, double seconds = 0, uint32_t waitFor = 0) {
-  s->wait = kind;
-  s->waitFor = waitFor;
-  s->due = (kind == WaitKind::RealSeconds ? s->realClock : s->clock) + seconds;
+// Notes the wait of the sequence being suspended: a few stores into its own frame, which the
+// step has in cache. The scheduler turns it into a due frame or time when the step returns.
+inline void BeginWait(Sequence::promise_type& p, WaitKind kind, float seconds) {
+  p.wait = kind;
+  p.seconds = seconds;
+}
+inline void BeginWait(Sequence::promise_type& p, SequenceHandle other) {
+  p.wait = WaitKind::Sequence;
+  p.waitFor = other.id;
 }
 bool IsSequenceRunning(SequenceHandle handle);
 
 template <WaitKind K>
 struct TimedWait {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Sequence::Handle h) const { BeginWait(h.promise().state, K, seconds); }
+  void await_suspend(Sequence::Handle h) const { BeginWait(h.promise(), K, seconds); }
   void await_resume() const noexcept {}
   float seconds = 0;
 };
@@ -121,9 +115,7 @@ inline auto operator co_await(SequenceHandle other) {
   struct Awaiter {
     SequenceHandle other;
     bool await_ready() const { return !IsSequenceRunning(other); }
-    void await_suspend(Sequence::Handle h) const {
-      BeginWait(h.promise().state, WaitKind::Sequence, 0, other.id);
-    }
+    void await_suspend(Sequence::Handle h) const { BeginWait(h.promise(), other); }
     void await_resume() const noexcept {}
   };
   return Awaiter{other};

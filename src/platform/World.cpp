@@ -40,11 +40,9 @@ World::World() : tweens_(std::make_unique<TweenSystem>()) {
 
 World::~World() {
   // Tear the scene down without hooks: the process (or test) is done with it.
-  for (SequenceState* s : sequences_) {
-    if (s->handle) s->handle.destroy();
-  }
+  for (SequenceSlot& s : sequences_) s.handle.destroy();
   sequences_.clear();
-  sequenceById_.clear();
+  sequenceOwners_.clear();
   invocations_.clear();
   for (auto& o : objects_) {
     if (o) o->transform_.parent_ = nullptr, o->transform_.children_.clear();
@@ -118,9 +116,10 @@ void World::ActivateComponent(Component* c) {
 }
 
 void World::DisableComponent(Component* c) {
+  // The sequences end also for a component disabled before: they outlive only a disable.
+  c->StopAllSequences();
   if (!c->enabledCalled_) return;
   c->enabledCalled_ = false;
-  c->StopAllSequences();
   Guard(c, "OnDisable", [c] { c->OnDisable(); });
 }
 
@@ -500,6 +499,26 @@ void World::ReportError(const Component* c, const char* where, const std::except
 
 // ---------------------------------------------------------------- sequences
 
+// Inline in the resume pass: the call would cost as much as the bookkeeping.
+[[gnu::always_inline]] inline void World::Resume(size_t index) {
+  const Sequence::Handle h = sequences_[index].handle;
+  sequences_[index].status = SequenceStatus::Running;
+  Sequence::promise_type& p = h.promise();
+  p.wait = WaitKind::None;  // a suspension through anything but a wait never resumes
+  h.resume();
+  // The step may have started sequences, moving the list: find the slot again.
+  SequenceSlot& s = sequences_[index];
+  if (s.status == SequenceStatus::Stopped || h.done()) [[unlikely]] {
+    EndStep(index);
+    return;
+  }
+  s.status = SequenceStatus::Waiting;
+  s.wait = p.wait;
+  s.waitFrame = frameCount;
+  if (p.wait != WaitKind::NextFrame) [[unlikely]]
+    BeginWaitOf(s, p);
+}
+
 SequenceHandle World::StartSequence(Component* owner, Sequence sequence) {
   Sequence::Handle h = sequence.Release();
   if (!h) return {};
@@ -509,83 +528,105 @@ SequenceHandle World::StartSequence(Component* owner, Sequence sequence) {
                  " is on an inactive object");
     return {};
   }
-  SequenceState* state = nullptr;
-  if (!freeStates_.empty()) {
-    state = freeStates_.back();
-    freeStates_.pop_back();
-    *state = SequenceState{};
-  } else {
-    if (chunkUsed_ == kStateChunk) {
-      stateChunks_.push_back(std::make_unique<SequenceState[]>(kStateChunk));
-      chunkUsed_ = 0;
-    }
-    state = &stateChunks_.back()[chunkUsed_++];
-  }
-  state->world = this;
-  state->id = nextSequenceId_++;
-  state->owner = owner;
-  state->ownerLife = owner->Life();
-  state->handle = h;
-  h.promise().state = state;
-  SequenceState& s = *state;
-  sequenceById_[s.id] = &s;
-  sequences_.push_back(state);
-  owner->sequences_.push_back(s.id);
-  Resume(s);
-  return SequenceHandle{s.id};
+  const uint32_t id = nextSequenceId_++;
+  SequenceSlot slot;
+  slot.handle = h;
+  sequences_.push_back(slot);
+  sequenceOwners_.push_back(SequenceOwner{id, owner, owner->Life()});
+  owner->sequences_.push_back(id);
+  Resume(sequences_.size() - 1);
+  return SequenceHandle{id};
 }
 
-void World::Resume(SequenceState& s) {
-  s.status = SequenceStatus::Running;
-  s.wait = WaitKind::None;
-  // What a wait begun in this step needs to know about now.
-  s.waitFrame = frameCount;
-  s.waitBeforeRender = phase_ != FramePhase::EndOfFrame && phase_ != FramePhase::Load;
-  s.clock = time;
-  s.realClock = realTime;
-  s.handle.resume();
-  if (s.wait == WaitKind::EndOfFrame) ++endOfFrameWaiters_;
-  if (s.status == SequenceStatus::Stopped) {
-    sequencesDirty_ = true;
-    return;
-  }
-  if (s.handle.done()) {
-    s.status = SequenceStatus::Done;
-    sequencesDirty_ = true;
-    if (auto err = s.handle.promise().error) {
-      try {
-        std::rethrow_exception(err);
-      } catch (const std::exception& e) {
-        ReportError(s.owner, "sequence", e);
-      } catch (...) {
-        Log::Error(s.owner->TypeName() + " (sequence): unknown error");
-      }
-    }
-    return;
-  }
-  s.status = SequenceStatus::Waiting;
+// A step that ended its sequence: by returning, by throwing, or by stopping it.
+void World::EndStep(size_t index) {
+  sequencesDirty_ = true;
+  SequenceSlot& s = sequences_[index];
+  // Taken even from a stopped sequence, so it is never blamed on the next one to end.
+  const std::exception_ptr error = s.handle.done() ? Sequence::TakeError() : nullptr;
+  if (s.status != SequenceStatus::Stopped) s.status = SequenceStatus::Done;
+  if (error) ReportSequenceError(index, error);
 }
 
+void World::BeginWaitOf(SequenceSlot& s, const Sequence::promise_type& p) {
+  switch (p.wait) {
+    case WaitKind::Seconds:
+      s.due = time + p.seconds;
+      break;
+    case WaitKind::RealSeconds:
+      s.due = realTime + p.seconds;
+      break;
+    case WaitKind::EndOfFrame:
+      s.waitBeforeRender = phase_ != FramePhase::EndOfFrame && phase_ != FramePhase::Load;
+      ++endOfFrameWaiters_;
+      break;
+    case WaitKind::Sequence:
+      s.waitFor = p.waitFor;
+      break;
+    case WaitKind::NextFrame:
+    case WaitKind::None:
+      break;
+  }
+}
+
+void World::ReportSequenceError(size_t index, std::exception_ptr error) {
+  Component* owner = sequenceOwners_[index].owner;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    ReportError(owner, "sequence", e);
+  } catch (...) {
+    Log::Error(owner->TypeName() + " (sequence): unknown error");
+  }
+}
 
 bool IsSequenceRunning(SequenceHandle handle) {
   World* w = World::CurrentOrNull();
   return w && w->IsSequenceRunning(handle);
 }
 
+ptrdiff_t World::FindSequence(uint32_t id) const {
+  auto it = std::lower_bound(sequenceOwners_.begin(), sequenceOwners_.end(), id,
+                             [](const SequenceOwner& o, uint32_t v) { return o.id < v; });
+  if (it == sequenceOwners_.end() || it->id != id) return -1;
+  return it - sequenceOwners_.begin();
+}
+
 bool World::IsSequenceRunning(SequenceHandle handle) const {
-  auto it = sequenceById_.find(handle.id);
-  if (it == sequenceById_.end()) return false;
-  const SequenceStatus st = it->second->status;
+  const ptrdiff_t i = FindSequence(handle.id);
+  if (i < 0) return false;
+  const SequenceStatus st = sequences_[i].status;
   return st == SequenceStatus::Running || st == SequenceStatus::Waiting;
 }
 
 void World::StopSequence(SequenceHandle handle) {
-  auto it = sequenceById_.find(handle.id);
-  if (it == sequenceById_.end()) return;
-  SequenceState& s = *it->second;
+  const ptrdiff_t i = FindSequence(handle.id);
+  if (i < 0) return;
+  SequenceSlot& s = sequences_[i];
   if (s.status == SequenceStatus::Done || s.status == SequenceStatus::Stopped) return;
   s.status = SequenceStatus::Stopped;
   sequencesDirty_ = true;
+}
+
+bool World::IsDue(const SequenceSlot& s, bool endOfFrame) {
+  switch (s.wait) {
+    case WaitKind::NextFrame:
+      return !endOfFrame && frameCount > s.waitFrame;
+    case WaitKind::Seconds:
+      return !endOfFrame && frameCount > s.waitFrame && time + kClockEpsilon >= s.due;
+    case WaitKind::RealSeconds:
+      return !endOfFrame && frameCount > s.waitFrame && realTime + kClockEpsilon >= s.due;
+    case WaitKind::EndOfFrame: {
+      const bool due = endOfFrame && (frameCount > s.waitFrame || s.waitBeforeRender);
+      if (endOfFrame && !due) ++endOfFrameWaiters_;
+      return due;
+    }
+    case WaitKind::Sequence:
+      return !endOfFrame && !IsSequenceRunning(SequenceHandle{s.waitFor});
+    case WaitKind::None:
+      return false;
+  }
+  return false;
 }
 
 void World::ResumeSequences(bool endOfFrame) {
@@ -594,30 +635,12 @@ void World::ResumeSequences(bool endOfFrame) {
   // Sequences started during this pass ran their first step already: take the count now.
   const size_t n = sequences_.size();
   for (size_t i = 0; i < n; ++i) {
-    SequenceState& s = *sequences_[i];
+    const SequenceSlot& s = sequences_[i];
     if (s.status != SequenceStatus::Waiting) continue;
-    bool ready = false;
-    switch (s.wait) {
-      case WaitKind::NextFrame:
-        ready = !endOfFrame && frameCount > s.waitFrame;
-        break;
-      case WaitKind::Seconds:
-        ready = !endOfFrame && frameCount > s.waitFrame && time + kClockEpsilon >= s.due;
-        break;
-      case WaitKind::RealSeconds:
-        ready = !endOfFrame && frameCount > s.waitFrame && realTime + kClockEpsilon >= s.due;
-        break;
-      case WaitKind::EndOfFrame:
-        ready = endOfFrame && (frameCount > s.waitFrame || s.waitBeforeRender);
-        if (endOfFrame && !ready) ++endOfFrameWaiters_;
-        break;
-      case WaitKind::Sequence:
-        ready = !endOfFrame && !IsSequenceRunning(SequenceHandle{s.waitFor});
-        break;
-      case WaitKind::None:
-        break;
-    }
-    if (ready) Resume(s);
+    // Most sequences wait a frame at a time: that test stays inline.
+    const bool due = s.wait == WaitKind::NextFrame ? !endOfFrame && frameCount > s.waitFrame
+                                                   : IsDue(s, endOfFrame);
+    if (due) Resume(i);
   }
   CompactSequences();
 }
@@ -625,15 +648,30 @@ void World::ResumeSequences(bool endOfFrame) {
 void World::CompactSequences() {
   if (!sequencesDirty_) return;
   sequencesDirty_ = false;
-  std::erase_if(sequences_, [this](SequenceState* s) {
-    if (s->status != SequenceStatus::Done && s->status != SequenceStatus::Stopped) return false;
-    sequenceById_.erase(s->id);
-    if (Object::IsLive(s->ownerLife)) std::erase(s->owner->sequences_, s->id);
-    s->handle.destroy();
-    s->handle = nullptr;
-    freeStates_.push_back(s);
-    return true;
-  });
+  size_t kept = 0;
+  for (size_t i = 0; i < sequences_.size(); ++i) {
+    const SequenceSlot& s = sequences_[i];
+    const SequenceOwner& o = sequenceOwners_[i];
+    if (s.status == SequenceStatus::Done || s.status == SequenceStatus::Stopped) {
+      if (Object::IsLive(o.ownerLife)) std::erase(o.owner->sequences_, o.id);
+      endedFrames_.push_back(s.handle);
+      continue;
+    }
+    if (kept != i) {
+      sequences_[kept] = s;
+      sequenceOwners_[kept] = o;
+    }
+    ++kept;
+  }
+  sequences_.resize(kept);
+  sequenceOwners_.resize(kept);
+  // Frames go once the lists are whole again: their locals' destructors may start or stop
+  // sequences.
+  std::vector<Sequence::Handle> ended;
+  ended.swap(endedFrames_);
+  for (Sequence::Handle h : ended) h.destroy();
+  ended.clear();
+  if (endedFrames_.empty()) endedFrames_.swap(ended);  // keep the capacity for next time
 }
 
 // ---------------------------------------------------------------- delayed calls

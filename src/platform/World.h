@@ -18,6 +18,7 @@
 // it is walked: hooks run over a snapshot and check each object's liveness.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -180,7 +181,14 @@ class World {
   void RunStarts();
   void RunPhase(int list, void (Component::*hook)(), const char* name);
   void ResumeSequences(bool endOfFrame);
-  void Resume(SequenceState& s);
+  struct SequenceSlot;
+  void Resume(size_t index);
+  void EndStep(size_t index);
+  void BeginWaitOf(SequenceSlot& s, const Sequence::promise_type& p);
+  bool IsDue(const SequenceSlot& s, bool endOfFrame);
+  void ReportSequenceError(size_t index, std::exception_ptr error);
+  // The place of a sequence in sequences_, or -1 once it is gone.
+  ptrdiff_t FindSequence(uint32_t id) const;
   void CompactSequences();
   void RunInvocations();
   void DoLoad(int index);
@@ -197,14 +205,26 @@ class World {
   bool listsDirty_ = false;
   int buildDepth_ = 0;
 
-  std::vector<SequenceState*> sequences_;   // start order
-  // Stable storage in chunks of kStateChunk, so the states a frame walks sit side by side;
-  // freed states are reused.
-  static constexpr size_t kStateChunk = 1024;
-  std::vector<std::unique_ptr<SequenceState[]>> stateChunks_;
-  size_t chunkUsed_ = kStateChunk;
-  std::vector<SequenceState*> freeStates_;
-  std::unordered_map<uint32_t, SequenceState*> sequenceById_;
+  // Sequences in start order, so in order of their ids. The frame's passes read only the
+  // slots (and the frame of each sequence they resume); the rest sits apart.
+  struct SequenceSlot {
+    Sequence::Handle handle;
+    double due = 0;         // clock value at which a Seconds/RealSeconds wait ends
+    int64_t waitFrame = 0;  // frame in which the wait began
+    uint32_t waitFor = 0;   // the sequence a Sequence wait is for
+    WaitKind wait = WaitKind::None;
+    SequenceStatus status = SequenceStatus::Running;
+    bool waitBeforeRender = false;  // an EndOfFrame wait asked for before this frame's render
+  };
+  struct SequenceOwner {
+    uint32_t id;
+    Component* owner;
+    LifeId ownerLife;
+  };
+  std::vector<SequenceSlot> sequences_;
+  std::vector<SequenceOwner> sequenceOwners_;  // beside sequences_, index for index
+  // Frames of the sequences a compaction took out; freed once the lists are whole again.
+  std::vector<Sequence::Handle> endedFrames_;
   uint32_t nextSequenceId_ = 1;
   bool sequencesDirty_ = false;
   int endOfFrameWaiters_ = 0;  // waits for the end of the frame begun since the last pass

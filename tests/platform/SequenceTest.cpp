@@ -54,6 +54,18 @@ class Stepper : public Component {
     co_await NextFrame{};
     throw ContentError("empty denimSprites");
   }
+  Sequence StopsItselfThenThrows(SequenceHandle* self) {
+    co_await NextFrame{};
+    StopSequence(*self);
+    throw ContentError("stopped, then failed");
+  }
+  // Starts enough sequences inside one step to move the scheduler's lists.
+  Sequence Spawner(int count) {
+    co_await NextFrame{};
+    for (int i = 0; i < count; ++i) StartSequence(Loop(0.05f));
+    co_await NextFrame{};
+    log.push_back("spawner");
+  }
 };
 
 class SequenceTest : public ::testing::Test {
@@ -110,6 +122,18 @@ TEST_F(SequenceTest, DeactivatedOwnerNeverResumesItsSequenceAlsoAfterReactivatio
   EXPECT_EQ(world.SequenceCount(), 0u);
 }
 
+TEST_F(SequenceTest, DeactivatingTheObjectOfADisabledComponentEndsItsSequences) {
+  s->StartSequence(s->Forever());
+  s->SetEnabled(false);  // a disabled component's sequences go on...
+  Frames(2);
+  s->gameObject()->SetActive(false);  // ...until its object is deactivated
+  s->SetEnabled(true);
+  s->gameObject()->SetActive(true);
+  Frames(3);
+  EXPECT_EQ(std::count(s->log.begin(), s->log.end(), "tick"), 2);
+  EXPECT_EQ(world.SequenceCount(), 0u);
+}
+
 TEST_F(SequenceTest, DestroyedOwnerEndsItsSequences) {
   s->StartSequence(s->Forever());
   Frames(1);
@@ -159,6 +183,32 @@ TEST_F(SequenceTest, ErrorInASequenceIsLoggedAndEndsIt) {
   auto errors = Trace::Events("error");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0]["text"], "Stepper on stepper (sequence): empty denimSprites");
+  EXPECT_EQ(world.SequenceCount(), 0u);
+}
+
+TEST_F(SequenceTest, ErrorOfASequenceThatStoppedItselfIsLoggedInItsOwnStep) {
+  SequenceHandle h;
+  h = s->StartSequence(s->StopsItselfThenThrows(&h));
+  Frames(1);
+  auto errors = Trace::Events("error");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0]["text"], "Stepper on stepper (sequence): stopped, then failed");
+  s->StartSequence(s->Loop(0.01f));
+  Frames(2);  // ends without an error of its own
+  EXPECT_EQ(Trace::Events("error").size(), 1u);
+  EXPECT_EQ(s->log.back(), "done");
+}
+
+TEST_F(SequenceTest, SequencesStartedInsideAStepRunTheirFirstStepAndWaitTheirTurn) {
+  s->StartSequence(s->Spawner(3000));
+  Frames(1);
+  EXPECT_EQ(world.SequenceCount(), 3001u);
+  EXPECT_TRUE(s->log.empty());  // each new one is at its first wait
+  Frames(1);
+  EXPECT_EQ(std::count(s->log.begin(), s->log.end(), "phase"), 3000);
+  EXPECT_EQ(s->log.front(), "spawner");  // it started first, so it resumes first
+  Frames(3);
+  EXPECT_EQ(std::count(s->log.begin(), s->log.end(), "done"), 3000);
   EXPECT_EQ(world.SequenceCount(), 0u);
 }
 

@@ -36,13 +36,14 @@ void ReadFromView(png_structp png, png_bytep data, png_size_t size) {
   src->at += size;
 }
 
-// Frames are smooth gradients and flat fills: the "up" filter alone with zlib level 1 keeps
-// the size within ~6% of libpng's default at ~0.27x its time (bench/PngBench.cpp); what is
-// left is zlib's own per-byte cost.
+// Frames are flat fills plus fine cloth texture. The "up" filter turns the fills into runs of
+// zeros, and zlib's run-length strategy finds those runs without hashing: ~6% larger than
+// libpng's default at ~0.22x its encode time (bench/PngBench.cpp). Nearly all of what is
+// left is zlib writing the texture's literals.
 void ApplyFastSettings(png_structp png) {
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
   png_set_compression_level(png, 1);
-  png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
+  png_set_compression_strategy(png, Z_RLE);
   png_set_compression_buffer_size(png, 1 << 17);
 }
 }  // namespace

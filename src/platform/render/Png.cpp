@@ -3,8 +3,13 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstring>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/Log.h"
@@ -36,24 +41,200 @@ void ReadFromView(png_structp png, png_bytep data, png_size_t size) {
   src->at += size;
 }
 
-// Frames are smooth gradients and flat fills: the "up" filter alone with zlib level 1 keeps
-// the size within ~6% of libpng's default at ~0.27x its time (bench/PngBench.cpp); what is
-// left is zlib's own per-byte cost.
-void ApplyFastSettings(png_structp png) {
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-  png_set_compression_level(png, 1);
-  png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
-  png_set_compression_buffer_size(png, 1 << 17);
-}
-}  // namespace
+// The fast encoder: the "up" filter, then zlib level 1 with its run-length strategy. Frames
+// are flat fills plus fine cloth texture; "up" turns the fills into runs of zeros, which RLE
+// finds without hashing (~6% larger than libpng's default, bench/PngBench.cpp). What is left
+// is zlib writing the texture's literals, one byte at a time, so the rows are cut into strips
+// that are filtered and deflated on their own threads. Each strip ends on a byte boundary (a
+// sync flush), so the pieces join into one zlib stream; RLE looks back one byte, so the cuts
+// cost almost nothing. The strip count depends on the image alone: the same pixels give the
+// same file on every machine.
+constexpr size_t kStripBytes = 256 * 1024;
+constexpr size_t kMaxStrips = 8;
+constexpr int kBlockRows = 16;  // filtered and deflated together, to stay in cache
+constexpr size_t kMaxIdat = 1 << 20;
+constexpr int kMaxSide = 1000000;  // libpng's own default limit
 
-bool EncodePng(const uint8_t* pixels, int width, int height, int channels, bool bottomUp,
-               std::string& out, PngSpeed speed) {
-  out.clear();
-  if (!pixels || width <= 0 || height <= 0 || (channels != 3 && channels != 4)) {
-    Log::Error("PNG: nothing to encode (bad size or channel count)");
-    return false;
+struct Image {
+  const uint8_t* pixels;
+  int width, height;
+  size_t stride;
+  bool bottomUp;
+  const uint8_t* FileRow(int y) const {
+    return pixels + stride * static_cast<size_t>(bottomUp ? height - 1 - y : y);
   }
+};
+
+struct Strip {
+  int firstRow = 0, endRow = 0;
+  bool last = false;
+  std::string deflated;
+  uLong adler = 1;
+  size_t filteredBytes = 0;
+  bool ok = false;
+};
+
+void FilterUp(uint8_t* __restrict out, const uint8_t* __restrict row,
+              const uint8_t* __restrict above, size_t n) {
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(row[i] - above[i]);
+}
+
+// Filter byte + row for rows [y0, y1). The first row has no row above: "up" leaves it as is.
+void FilterRows(const Image& img, int y0, int y1, uint8_t* out) {
+  for (int y = y0; y < y1; ++y, out += img.stride + 1) {
+    out[0] = PNG_FILTER_VALUE_UP;
+    if (y == 0) {
+      std::memcpy(out + 1, img.FileRow(0), img.stride);
+      continue;
+    }
+    FilterUp(out + 1, img.FileRow(y), img.FileRow(y - 1), img.stride);
+  }
+}
+
+// Feeds all of `z`'s input to deflate, growing `dest` whenever the output fills it.
+bool DeflateInto(z_stream& z, std::string& dest, int flush) {
+  for (;;) {
+    const int rc = deflate(&z, flush);
+    if (rc == Z_STREAM_ERROR) return false;
+    if (z.avail_out > 0 && z.avail_in == 0 && (flush != Z_FINISH || rc == Z_STREAM_END)) {
+      return true;
+    }
+    const size_t used = z.total_out;
+    dest.resize(dest.size() * 2);
+    z.next_out = reinterpret_cast<Bytef*>(dest.data()) + used;
+    z.avail_out = static_cast<uInt>(dest.size() - used);
+  }
+}
+
+// Raw deflate, level 1, RLE: the zlib header and checksum are written once, around all strips.
+struct RawDeflater {
+  z_stream z{};
+  bool ready = deflateInit2(&z, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_RLE) == Z_OK;
+  RawDeflater() = default;
+  RawDeflater(const RawDeflater&) = delete;
+  RawDeflater& operator=(const RawDeflater&) = delete;
+  ~RawDeflater() {
+    if (ready) deflateEnd(&z);
+  }
+};
+
+void DeflateStrip(const Image& img, Strip& s) {
+  RawDeflater d;
+  if (!d.ready) return;
+  z_stream& z = d.z;
+  const size_t rowBytes = img.stride + 1;
+  std::vector<uint8_t> block(rowBytes * kBlockRows);
+  s.deflated.resize(rowBytes * static_cast<size_t>(s.endRow - s.firstRow) / 4 + 1024);
+  z.next_out = reinterpret_cast<Bytef*>(s.deflated.data());
+  z.avail_out = static_cast<uInt>(s.deflated.size());
+  for (int y0 = s.firstRow; y0 < s.endRow; y0 += kBlockRows) {
+    const int y1 = std::min(y0 + kBlockRows, s.endRow);
+    const size_t n = rowBytes * static_cast<size_t>(y1 - y0);
+    FilterRows(img, y0, y1, block.data());
+    s.adler = adler32_z(s.adler, block.data(), n);
+    s.filteredBytes += n;
+    z.next_in = block.data();
+    z.avail_in = static_cast<uInt>(n);
+    const int flush = y1 < s.endRow ? Z_NO_FLUSH : s.last ? Z_FINISH : Z_SYNC_FLUSH;
+    if (!DeflateInto(z, s.deflated, flush)) return;
+  }
+  s.deflated.resize(z.total_out);
+  s.ok = true;
+}
+
+void DeflateStrips(const Image& img, std::vector<Strip>& strips) {
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < strips.size(); i = next++) {
+      try {
+        DeflateStrip(img, strips[i]);
+      } catch (const std::bad_alloc&) {
+        strips[i].ok = false;  // reported once all strips are done
+      }
+    }
+  };
+  const size_t threads = std::min<size_t>(strips.size(), std::thread::hardware_concurrency());
+  std::vector<std::thread> helpers;
+  for (size_t i = 1; i < threads; ++i) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the ones running share the rest
+    }
+  }
+  work();
+  for (auto& t : helpers) t.join();
+}
+
+void Put32(std::string& out, uint32_t v) {
+  const char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                     static_cast<char>(v >> 8), static_cast<char>(v)};
+  out.append(b, 4);
+}
+
+void PutChunk(std::string& out, const char* type, const uint8_t* data, size_t size) {
+  Put32(out, static_cast<uint32_t>(size));
+  out.append(type, 4);
+  uLong crc = crc32_z(0, reinterpret_cast<const Bytef*>(type), 4);
+  if (size > 0) {
+    out.append(reinterpret_cast<const char*>(data), size);
+    crc = crc32_z(crc, data, size);
+  }
+  Put32(out, static_cast<uint32_t>(crc));
+}
+
+bool EncodeFast(const Image& img, int channels, std::string& out) {
+  const size_t filtered = (img.stride + 1) * static_cast<size_t>(img.height);
+  const size_t count =
+      std::clamp<size_t>(filtered / kStripBytes, 1, std::min<size_t>(kMaxStrips, img.height));
+  std::vector<Strip> strips(count);
+  for (size_t i = 0; i < count; ++i) {
+    strips[i].firstRow = static_cast<int>(static_cast<size_t>(img.height) * i / count);
+    strips[i].endRow = static_cast<int>(static_cast<size_t>(img.height) * (i + 1) / count);
+    strips[i].last = i + 1 == count;
+  }
+  DeflateStrips(img, strips);
+
+  // 0x78 0x01: deflate with a 32 KiB window, "fastest" level; the pair is a multiple of 31.
+  std::string stream("\x78\x01", 2);
+  uLong adler = 1;
+  for (const Strip& s : strips) {
+    if (!s.ok) {
+      Log::Error("PNG: zlib failed while compressing");
+      return false;
+    }
+    stream += s.deflated;
+    adler = adler32_combine(adler, s.adler, static_cast<z_off_t>(s.filteredBytes));
+  }
+  Put32(stream, static_cast<uint32_t>(adler));
+
+  const uint32_t w = static_cast<uint32_t>(img.width), h = static_cast<uint32_t>(img.height);
+  const uint8_t header[13] = {
+      static_cast<uint8_t>(w >> 24),
+      static_cast<uint8_t>(w >> 16),
+      static_cast<uint8_t>(w >> 8),
+      static_cast<uint8_t>(w),
+      static_cast<uint8_t>(h >> 24),
+      static_cast<uint8_t>(h >> 16),
+      static_cast<uint8_t>(h >> 8),
+      static_cast<uint8_t>(h),
+      8,
+      static_cast<uint8_t>(channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB),
+      PNG_COMPRESSION_TYPE_BASE,
+      PNG_FILTER_TYPE_BASE,
+      PNG_INTERLACE_NONE};
+  out.reserve(stream.size() + 64 + 12 * (stream.size() / kMaxIdat));
+  out.append("\x89PNG\r\n\x1a\n", 8);
+  PutChunk(out, "IHDR", header, sizeof header);
+  const auto* z = reinterpret_cast<const uint8_t*>(stream.data());
+  for (size_t at = 0; at < stream.size(); at += kMaxIdat) {
+    PutChunk(out, "IDAT", z + at, std::min(kMaxIdat, stream.size() - at));
+  }
+  PutChunk(out, "IEND", nullptr, 0);
+  return true;
+}
+// libpng with its own defaults: the reference the fast encoder is measured against.
+bool EncodeWithLibpng(const Image& img, int channels, std::string& out) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   if (!png) return false;
@@ -62,30 +243,44 @@ bool EncodePng(const uint8_t* pixels, int width, int height, int channels, bool 
     png_destroy_write_struct(&png, nullptr);
     return false;
   }
-  std::vector<png_bytep> rows(static_cast<size_t>(height));
+  std::vector<png_bytep> rows(static_cast<size_t>(img.height));
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     out.clear();
     return false;
   }
-  out.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+  out.reserve(static_cast<size_t>(img.width) * static_cast<size_t>(img.height));
   png_set_write_fn(png, &out, WriteToString, NoFlush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(img.width), static_cast<png_uint_32>(img.height),
+               8, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-  if (speed == PngSpeed::Fast) ApplyFastSettings(png);
-  const size_t stride = static_cast<size_t>(width) * static_cast<size_t>(channels);
-  for (int y = 0; y < height; ++y) {
-    // PNG rows run top to bottom.
-    const int src = bottomUp ? height - 1 - y : y;
-    rows[static_cast<size_t>(y)] =
-        const_cast<png_bytep>(pixels + stride * static_cast<size_t>(src));
+  for (int y = 0; y < img.height; ++y) {
+    rows[static_cast<size_t>(y)] = const_cast<png_bytep>(img.FileRow(y));
   }
   png_write_info(png, info);
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+}  // namespace
+
+bool EncodePng(const uint8_t* pixels, int width, int height, int channels, bool bottomUp,
+               std::string& out, PngSpeed speed) {
+  out.clear();
+  if (!pixels || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+      (channels != 3 && channels != 4)) {
+    Log::Error("PNG: nothing to encode (bad size or channel count)");
+    return false;
+  }
+  const Image img{pixels, width, height, static_cast<size_t>(width) * static_cast<size_t>(channels),
+                  bottomUp};
+  if (speed == PngSpeed::Fast) {
+    if (EncodeFast(img, channels, out)) return true;
+    out.clear();
+    return false;
+  }
+  return EncodeWithLibpng(img, channels, out);
 }
 
 bool EncodePng(const Texture& t, std::string& out, PngSpeed speed) {

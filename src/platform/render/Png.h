@@ -1,5 +1,6 @@
-// PNG files through libpng. Encoding uses fast settings by default (one cheap filter and a
-// low zlib level): about a quarter of libpng's default time at nearly its size on game frames.
+// PNG files. Encoding is fast by default (one cheap filter, zlib's run-length strategy, strips
+// compressed side by side): under a fifth of libpng's default time on two cores or more, at
+// ~6% more size on game frames. Decoding goes through libpng.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace denim {
 class Texture;
 
 enum class PngSpeed : uint8_t {
-  Fast,     // our settings for photos and shots
+  Fast,     // our encoder for photos and shots
   Default,  // libpng's own defaults, the reference
 };
 

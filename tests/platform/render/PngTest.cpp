@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "platform/render/Png.h"
 #include "platform/render/Texture.h"
 
@@ -29,6 +32,41 @@ TEST(PngTest, RoundTripsEveryPixelAtBothSpeeds) {
       EXPECT_EQ(back->height(), 23);
       EXPECT_EQ(back->format(), f);
       EXPECT_EQ(back->Pixels(), src->Pixels());
+    }
+  }
+}
+
+// Frames big enough to be compressed in several strips: flat fills (long runs), noise (no
+// runs, so a strip's output outgrows its first guess) and rows either way up.
+TEST(PngTest, LargeImagesRoundTripAcrossStrips) {
+  struct Case {
+    int width, height, channels;
+    bool bottomUp;
+  };
+  for (const Case& c : {Case{640, 480, 4, true}, Case{1068, 800, 3, true},
+                        Case{48, 16000, 3, false}, Case{2, 300, 3, true}}) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "x" << c.channels);
+    const size_t stride = static_cast<size_t>(c.width) * static_cast<size_t>(c.channels);
+    std::vector<uint8_t> pixels(stride * static_cast<size_t>(c.height));
+    uint32_t seed = 12345;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      const size_t row = i / stride;
+      seed = seed * 1664525u + 1013904223u;
+      pixels[i] = row % 97 < 40 ? static_cast<uint8_t>(200 + i % c.channels)
+                                : static_cast<uint8_t>(seed >> 24);
+    }
+    std::string bytes;
+    ASSERT_TRUE(EncodePng(pixels.data(), c.width, c.height, c.channels, c.bottomUp, bytes));
+    auto back = DecodePng(bytes);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->width(), c.width);
+    ASSERT_EQ(back->height(), c.height);
+    ASSERT_EQ(back->BytesPerPixel(), c.channels);
+    for (int y = 0; y < c.height; ++y) {
+      const int src = c.bottomUp ? y : c.height - 1 - y;
+      ASSERT_EQ(
+          std::memcmp(back->Row(y), pixels.data() + stride * static_cast<size_t>(src), stride), 0)
+          << "row " << y;
     }
   }
 }

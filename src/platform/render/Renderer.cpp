@@ -135,7 +135,13 @@ void Renderer::Plan(World& world, const Camera& camera) {
     item.material = m ? m : placeholder_.get();
     item.blend = item.material->blend;
     item.queue = item.material->renderQueue;
-    item.depth = depthOf(Vec3(item.model * Vec4(mesh->ComputeBounds().Center(), 1)));
+    const Bounds bounds = mesh->ComputeBounds();
+    item.depth = depthOf(Vec3(item.model * Vec4(bounds.Center(), 1)));
+    // The bounds' half extent along the view axis, for where their far side lies.
+    const Vec3 half = (bounds.max - bounds.min) * 0.5f;
+    float reach = 0;
+    for (int i = 0; i < 3; ++i) reach += std::abs(glm::dot(Vec3(item.model[i]) * half[i], camFwd));
+    item.farDepth = item.depth + reach;
     item.order = order++;
     item.name = o->name;
     (item.blend == BlendMode::Opaque ? p.opaque : p.transparent).push_back(std::move(item));
@@ -195,10 +201,12 @@ void Renderer::Plan(World& world, const Camera& camera) {
       }
     }
   }
-  // Opaque front to back: the depth test then rejects hidden pixels before shading them.
+  // Opaque front to back: the depth test then rejects hidden pixels before shading them. By
+  // the far side of the bounds, so a floor or backdrop that reaches past the camera (its
+  // centre near, its pixels behind everything) comes after what stands in front of it.
   std::stable_sort(p.opaque.begin(), p.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
-    return a.depth < b.depth;
+    return a.farDepth < b.farDepth;
   });
   SortBackToFront(p.transparent);
 }

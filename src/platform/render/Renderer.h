@@ -38,6 +38,7 @@ struct DrawItem {
   const Texture* texture = nullptr;
   BlendMode blend = BlendMode::Opaque;
   float depth = 0;     // distance along the camera's view axis
+  float farDepth = 0;  // meshes: that of the far side of their bounds
   int queue = 0;       // material render queue, then sorting order
   uint32_t order = 0;  // creation order, the last tie-break
   std::string name;    // the object's, for tests and error lines

@@ -32,10 +32,11 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out) {
     out = Mesh();
     return;
   }
-  CurrentSkin(skin_);
+  std::vector<Mat4> skin;
+  CurrentSkin(skin);
   const Mesh& src = *sharedMesh;
   out.name = src.name;
-  SkinVertices(src, skin_, out.positions, out.normals);
+  SkinVertices(src, skin, out.positions, out.normals);
   out.uv = src.uv;
   out.uv2 = src.uv2;
   out.indices = src.indices;
@@ -46,20 +47,29 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out) {
 
 const Mesh* SkinnedMeshRenderer::SkinnedForFrame(int64_t frame) {
   if (!sharedMesh) return nullptr;
-  if (skinnedFrame_ == frame && skinned_.VertexCount() == sharedMesh->VertexCount()) {
+  const Mesh& src = *sharedMesh;
+  if (skinnedFrame_ == frame && skinned_.VertexCount() == src.VertexCount()) {
     return &skinned_;
   }
   skinnedFrame_ = frame;
-  CurrentSkin(skin_);
-  const Mesh& src = *sharedMesh;
+  CurrentSkin(nextSkin_);
+  // A pose that has not moved over an unchanged mesh (a model standing still) keeps its
+  // vertices, and so its GPU copy is not sent again.
+  const bool same = skinnedFrom_.lock() == sharedMesh && skinnedVersion_ == src.version &&
+                    nextSkin_ == skin_ && skinned_.VertexCount() == src.VertexCount();
+  if (same) return &skinned_;
+  std::swap(skin_, nextSkin_);
   SkinVertices(src, skin_, skinned_.positions, skinned_.normals);
   // Only the moving parts are copied each frame; the rest when the source changed.
-  if (skinned_.indices.size() != src.indices.size() || skinned_.uv.size() != src.uv.size()) {
+  if (skinnedFrom_.lock() != sharedMesh || skinnedVersion_ != src.version ||
+      skinned_.indices.size() != src.indices.size() || skinned_.uv.size() != src.uv.size()) {
     skinned_.name = src.name;
     skinned_.uv = src.uv;
     skinned_.uv2 = src.uv2;
     skinned_.indices = src.indices;
   }
+  skinnedFrom_ = sharedMesh;
+  skinnedVersion_ = src.version;
   skinned_.MarkChanged();
   return &skinned_;
 }

@@ -2,6 +2,7 @@
 // Skinned vertices are in this object's local space, like the mesh's bind pose.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/Component.h"
@@ -31,7 +32,10 @@ class SkinnedMeshRenderer : public Component {
  private:
   Mesh skinned_;
   int64_t skinnedFrame_ = -1;
-  std::vector<Mat4> skin_;
+  std::vector<Mat4> skin_;      // the pose skinned_ holds
+  std::vector<Mat4> nextSkin_;  // this frame's, compared with it
+  std::weak_ptr<Mesh> skinnedFrom_;
+  uint64_t skinnedVersion_ = 0;
   // The copy OwnMaterial made; a material assigned since then is shared again and is
   // cloned on the next call, so a shared material is never written through.
   const Material* ownMaterial_ = nullptr;

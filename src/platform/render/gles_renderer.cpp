@@ -1,4 +1,4 @@
-// The GL ES 3.0 backend: two programs (lit/unlit meshes, vertex-coloured triangles), GPU
+// The GL ES 3.0 backend: two programs (meshes, vertex-coloured triangles) in variants, GPU
 // copies of meshes and textures kept in slot tables, frame read-back. Every GL call of the
 // engine lives in this file.
 //
@@ -18,83 +18,138 @@ namespace denim {
 
 namespace {
 
-const char* kMeshVertex = R"(#version 300 es
+// The programs come in variants with what a draw does not use compiled out: the software
+// rasteriser runs both sides of a branch on a uniform, so an untextured draw would still pay
+// for a texture fetch on every pixel. Each variant does the same arithmetic as the full one.
+// Fragment maths is highp: mediump gains little on these shaders and rounds to half floats,
+// which a software rasteriser pays for as conversions around every operation.
+//
+// A mesh whose triangles are each flat (a cube, a quad) is lit per vertex: the light is then
+// the same at the three corners, so it matches per-pixel lighting without its per-pixel cost.
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform vec4 uUvST;
+#ifdef LIT
 out vec3 vNormal;
+#endif
+#ifdef VERTEX_LIT
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec3 vLight;
+#endif
+#ifdef HAS_TEX
 out vec2 vUv;
+#endif
 void main() {
+#ifdef LIT
   vNormal = mat3(uModel) * aNormal;
+#endif
+#ifdef VERTEX_LIT
+  vec3 normal = mat3(uModel) * aNormal;
+  float len = length(normal);
+  vec3 n = len > 1e-5 ? normal / len : vec3(0.0, 1.0, 0.0);
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  vLight = uAmbient + uLightColor * diffuse;
+#endif
+#ifdef HAS_TEX
   vUv = aUv * uUvST.xy + uUvST.zw;
+#endif
   gl_Position = uViewProj * uModel * vec4(aPos, 1.0);
 }
 )";
 
-const char* kMeshFragment = R"(#version 300 es
-precision mediump float;
+const char* kMeshFragment = R"(
+precision highp float;
+#ifdef LIT
 in vec3 vNormal;
-in vec2 vUv;
-uniform vec4 uColor;
-uniform sampler2D uTex;
-uniform bool uHasTex;
-uniform bool uLit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+#endif
+#ifdef VERTEX_LIT
+in vec3 vLight;
+#endif
+#ifdef HAS_TEX
+in vec2 vUv;
+uniform sampler2D uTex;
+#endif
+uniform vec4 uColor;
 out vec4 fragColor;
 void main() {
   vec4 base = uColor;
-  if (uHasTex) base *= texture(uTex, vUv);
-  if (uLit) {
-    float len = length(vNormal);
-    vec3 n = len > 1e-5 ? vNormal / len : vec3(0.0, 1.0, 0.0);
-    float diffuse = max(dot(n, -uLightDir), 0.0);
-    base.rgb *= uAmbient + uLightColor * diffuse;
-  }
+#ifdef HAS_TEX
+  base *= texture(uTex, vUv);
+#endif
+#ifdef LIT
+  float len = length(vNormal);
+  vec3 n = len > 1e-5 ? vNormal / len : vec3(0.0, 1.0, 0.0);
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  base.rgb *= uAmbient + uLightColor * diffuse;
+#endif
+#ifdef VERTEX_LIT
+  base.rgb *= vLight;
+#endif
   fragColor = base;
 }
 )";
 
-const char* kColorVertex = R"(#version 300 es
+const char* kColorVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uTransform;
+#ifdef HAS_TEX
 out vec2 vUv;
+#endif
 out vec4 vColor;
 void main() {
+#ifdef HAS_TEX
   vUv = aUv;
+#endif
   vColor = aColor;
   gl_Position = uTransform * vec4(aPos, 1.0);
 }
 )";
 
-const char* kColorFragment = R"(#version 300 es
-precision mediump float;
+const char* kColorFragment = R"(
+precision highp float;
+#ifdef HAS_TEX
 in vec2 vUv;
-in vec4 vColor;
 uniform sampler2D uTex;
-uniform bool uHasTex;
+#endif
+in vec4 vColor;
 out vec4 fragColor;
 void main() {
-  fragColor = uHasTex ? vColor * texture(uTex, vUv) : vColor;
+#ifdef HAS_TEX
+  fragColor = vColor * texture(uTex, vUv);
+#else
+  fragColor = vColor;
+#endif
 }
 )";
+
+// Variant bits: textured (both programs), lit per pixel or per vertex (meshes).
+constexpr int kTextured = 1;
+constexpr int kLit = 2;
+constexpr int kVertexLit = 4;
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
   bool valid = false;
+  bool faceted = false;  // each triangle's corners share one normal
   bool used = false;
 };
 
 struct GpuTexture {
   GLuint name = 0;
   bool used = false;
+  GLint minFilter = -1, magFilter = -1, wrap = -1;  // as last set on the texture
 };
 
 struct MeshVertex {
@@ -122,9 +177,14 @@ void LogGlError(const char* doing) {
   }
 }
 
-GLuint Compile(GLenum type, const char* src, const char* what) {
+GLuint Compile(GLenum type, const char* src, int variant, const char* what) {
   GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
+  std::string head = "#version 300 es\n";
+  if (variant & kTextured) head += "#define HAS_TEX\n";
+  if (variant & kLit) head += "#define LIT\n";
+  if (variant & kVertexLit) head += "#define VERTEX_LIT\n";
+  const char* parts[] = {head.c_str(), src};
+  glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -138,9 +198,9 @@ GLuint Compile(GLenum type, const char* src, const char* what) {
   return s;
 }
 
-GLuint Link(const char* vs, const char* fs, const char* what) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, what);
-  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, what);
+GLuint Link(const char* vs, const char* fs, int variant, const char* what) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, variant, what);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, variant, what);
   if (!v || !f) {
     if (v) glDeleteShader(v);
     if (f) glDeleteShader(f);
@@ -167,24 +227,15 @@ GLuint Link(const char* vs, const char* fs, const char* what) {
 class GlesBackend final : public RenderBackend {
  public:
   bool Init() {
-    meshProgram_ = Link(kMeshVertex, kMeshFragment, "mesh");
-    colorProgram_ = Link(kColorVertex, kColorFragment, "colour");
-    if (!meshProgram_ || !colorProgram_) return false;
+    for (int v = 0; v < kMeshVariants; ++v) {
+      if ((v & kLit) && (v & kVertexLit)) continue;  // one way of lighting at a time
+      if (!meshPrograms_[v].Init(v)) return false;
+    }
+    for (int v = 0; v < kColorVariants; ++v) {
+      if (!colorPrograms_[v].Init(v)) return false;
+    }
     generation_ = ++g_generation & 0xff;
     if (generation_ == 0) generation_ = ++g_generation & 0xff;
-    m_.model = glGetUniformLocation(meshProgram_, "uModel");
-    m_.viewProj = glGetUniformLocation(meshProgram_, "uViewProj");
-    m_.uvST = glGetUniformLocation(meshProgram_, "uUvST");
-    m_.color = glGetUniformLocation(meshProgram_, "uColor");
-    m_.tex = glGetUniformLocation(meshProgram_, "uTex");
-    m_.hasTex = glGetUniformLocation(meshProgram_, "uHasTex");
-    m_.lit = glGetUniformLocation(meshProgram_, "uLit");
-    m_.lightDir = glGetUniformLocation(meshProgram_, "uLightDir");
-    m_.lightColor = glGetUniformLocation(meshProgram_, "uLightColor");
-    m_.ambient = glGetUniformLocation(meshProgram_, "uAmbient");
-    c_.transform = glGetUniformLocation(colorProgram_, "uTransform");
-    c_.tex = glGetUniformLocation(colorProgram_, "uTex");
-    c_.hasTex = glGetUniformLocation(colorProgram_, "uHasTex");
 
     glGenVertexArrays(1, &streamVao_);
     glGenBuffers(1, &streamVbo_);
@@ -216,8 +267,8 @@ class GlesBackend final : public RenderBackend {
     }
     if (streamVbo_) glDeleteBuffers(1, &streamVbo_);
     if (streamVao_) glDeleteVertexArrays(1, &streamVao_);
-    if (meshProgram_) glDeleteProgram(meshProgram_);
-    if (colorProgram_) glDeleteProgram(colorProgram_);
+    for (MeshProgram& p : meshPrograms_) p.Free();
+    for (ColorProgram& p : colorPrograms_) p.Free();
     if (g_live == this) {
       g_live = nullptr;
       Mesh::SetGpuReleaser(nullptr);
@@ -241,7 +292,11 @@ class GlesBackend final : public RenderBackend {
     GpuMesh* g = Upload(mesh);
     if (!g || !g->valid || !d.material) return;
     const Material& mat = *d.material;
-    glUseProgram(meshProgram_);
+    const bool hasTex = BindTexture(mat.mainTexture.get());
+    const bool lit = mat.lit && !mesh.normals.empty();
+    const int lighting = !lit ? 0 : (g->faceted ? kVertexLit : kLit);
+    const MeshProgram& p = meshPrograms_[(hasTex ? kTextured : 0) | lighting];
+    glUseProgram(p.id);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(d.transparent ? GL_FALSE : GL_TRUE);
     // Our frame is left-handed: a face turned to the camera winds clockwise on screen.
@@ -253,19 +308,17 @@ class GlesBackend final : public RenderBackend {
     }
     SetBlend(d.transparent ? (mat.blend == BlendMode::Opaque ? BlendMode::Transparent : mat.blend)
                            : BlendMode::Opaque);
-    glUniformMatrix4fv(m_.model, 1, GL_FALSE, &d.model[0][0]);
-    glUniformMatrix4fv(m_.viewProj, 1, GL_FALSE, &d.viewProjection[0][0]);
-    glUniform4f(m_.uvST, mat.mainTextureScale.x, mat.mainTextureScale.y, mat.mainTextureOffset.x,
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model[0][0]);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &d.viewProjection[0][0]);
+    glUniform4f(p.uvST, mat.mainTextureScale.x, mat.mainTextureScale.y, mat.mainTextureOffset.x,
                 mat.mainTextureOffset.y);
-    glUniform4f(m_.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-    const bool hasTex = BindTexture(mat.mainTexture.get());
-    glUniform1i(m_.tex, 0);
-    glUniform1i(m_.hasTex, hasTex ? 1 : 0);
-    glUniform1i(m_.lit, mat.lit && !mesh.normals.empty() ? 1 : 0);
-    const Lighting& l = d.lighting;
-    glUniform3f(m_.lightDir, l.direction.x, l.direction.y, l.direction.z);
-    glUniform3f(m_.lightColor, l.color.r, l.color.g, l.color.b);
-    glUniform3f(m_.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
+    glUniform4f(p.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+    if (lit) {
+      const Lighting& l = d.lighting;
+      glUniform3f(p.lightDir, l.direction.x, l.direction.y, l.direction.z);
+      glUniform3f(p.lightColor, l.color.r, l.color.g, l.color.b);
+      glUniform3f(p.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
+    }
     glBindVertexArray(g->vao);
     glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
@@ -274,7 +327,9 @@ class GlesBackend final : public RenderBackend {
 
   void DrawTriangles(const TriangleBatch& b) override {
     if (!b.vertices || b.vertexCount == 0) return;
-    glUseProgram(colorProgram_);
+    const bool hasTex = BindTexture(b.texture);
+    const ColorProgram& p = colorPrograms_[hasTex ? kTextured : 0];
+    glUseProgram(p.id);
     if (b.depthTest) {
       glEnable(GL_DEPTH_TEST);
     } else {
@@ -282,10 +337,7 @@ class GlesBackend final : public RenderBackend {
     }
     glDepthMask(GL_FALSE);
     SetBlend(b.blend);
-    glUniformMatrix4fv(c_.transform, 1, GL_FALSE, &b.transform[0][0]);
-    const bool hasTex = BindTexture(b.texture);
-    glUniform1i(c_.tex, 0);
-    glUniform1i(c_.hasTex, hasTex ? 1 : 0);
+    glUniformMatrix4fv(p.transform, 1, GL_FALSE, &b.transform[0][0]);
     glBindVertexArray(streamVao_);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
     // Orphan and refill: the driver need not wait for the previous batch.
@@ -330,12 +382,43 @@ class GlesBackend final : public RenderBackend {
   }
 
  private:
-  struct MeshUniforms {
-    GLint model = -1, viewProj = -1, uvST = -1, color = -1, tex = -1, hasTex = -1, lit = -1,
-          lightDir = -1, lightColor = -1, ambient = -1;
+  static constexpr int kMeshVariants = 8;   // textured x (unlit, lit, lit per vertex)
+  static constexpr int kColorVariants = 2;  // textured or not
+
+  struct MeshProgram {
+    GLuint id = 0;
+    GLint model = -1, viewProj = -1, uvST = -1, color = -1, lightDir = -1, lightColor = -1,
+          ambient = -1;
+    bool Init(int variant) {
+      id = Link(kMeshVertex, kMeshFragment, variant, "mesh");
+      if (!id) return false;
+      model = glGetUniformLocation(id, "uModel");
+      viewProj = glGetUniformLocation(id, "uViewProj");
+      uvST = glGetUniformLocation(id, "uUvST");
+      color = glGetUniformLocation(id, "uColor");
+      lightDir = glGetUniformLocation(id, "uLightDir");
+      lightColor = glGetUniformLocation(id, "uLightColor");
+      ambient = glGetUniformLocation(id, "uAmbient");
+      return true;  // the sampler keeps its default unit, 0
+    }
+    void Free() {
+      if (id) glDeleteProgram(id);
+      id = 0;
+    }
   };
-  struct ColorUniforms {
-    GLint transform = -1, tex = -1, hasTex = -1;
+  struct ColorProgram {
+    GLuint id = 0;
+    GLint transform = -1;
+    bool Init(int variant) {
+      id = Link(kColorVertex, kColorFragment, variant, "colour");
+      if (!id) return false;
+      transform = glGetUniformLocation(id, "uTransform");
+      return true;
+    }
+    void Free() {
+      if (id) glDeleteProgram(id);
+      id = 0;
+    }
   };
 
   // The slot of a handle of ours, or -1 (another context's, or none).
@@ -374,6 +457,16 @@ class GlesBackend final : public RenderBackend {
     }
     v.emplace_back();
     return v.size() - 1;
+  }
+
+  static bool Faceted(const Mesh& mesh) {
+    if (mesh.normals.empty()) return false;
+    const std::vector<uint32_t>& idx = mesh.indices;
+    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+      const Vec3& n = mesh.normals[idx[i]];
+      if (mesh.normals[idx[i + 1]] != n || mesh.normals[idx[i + 2]] != n) return false;
+    }
+    return true;
   }
 
   // The GPU copy of `mesh`, uploaded when its version moved on.
@@ -434,6 +527,7 @@ class GlesBackend final : public RenderBackend {
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(mesh.indices.size());
     g.valid = true;
+    g.faceted = Faceted(mesh);
     LogGlError(("uploading the mesh \"" + mesh.name + "\"").c_str());
     return &g;
   }
@@ -475,12 +569,18 @@ class GlesBackend final : public RenderBackend {
     const GLint minFilter =
         tex.mipmaps() ? (tex.filterLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
                       : (tex.filterLinear ? GL_LINEAR : GL_NEAREST);
+    const GLint magFilter = tex.filterLinear ? GL_LINEAR : GL_NEAREST;
     const GLint wrap = tex.clampToEdge ? GL_CLAMP_TO_EDGE : GL_REPEAT;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
-                    tex.filterLinear ? GL_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    GpuTexture& g = textures_[static_cast<size_t>(slot)];
+    if (g.minFilter != minFilter || g.magFilter != magFilter || g.wrap != wrap) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+      g.minFilter = minFilter;
+      g.magFilter = magFilter;
+      g.wrap = wrap;
+    }
     return true;
   }
 
@@ -497,10 +597,9 @@ class GlesBackend final : public RenderBackend {
     }
   }
 
-  GLuint meshProgram_ = 0, colorProgram_ = 0;
+  MeshProgram meshPrograms_[kMeshVariants];
+  ColorProgram colorPrograms_[kColorVariants];
   GLuint streamVao_ = 0, streamVbo_ = 0;
-  MeshUniforms m_;
-  ColorUniforms c_;
   uint32_t generation_ = 0;
   std::vector<GpuMesh> meshes_;
   std::vector<GpuTexture> textures_;

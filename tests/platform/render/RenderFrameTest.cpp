@@ -1,5 +1,6 @@
-// Rendered frames read back: clear colour, a lit mesh, a sprite, transparency order, the UI
-// passes, partial read-back, and textures that change after their first upload.
+// Rendered frames read back: clear colour, lit meshes (flat and smooth), a sprite,
+// transparency order, the UI passes, partial read-back, and textures that change after their
+// first upload.
 #include <gtest/gtest.h>
 
 #include "GlFixture.h"
@@ -69,6 +70,25 @@ TEST_F(RenderFrameTest, LitMeshIsBaseTimesAmbientPlusLight) {
   EXPECT_TRUE(Near(PixelAt(2, 2), camera->backgroundColor));
 }
 
+TEST_F(RenderFrameTest, SmoothMeshIsLitPerPixel) {
+  // A quad whose normals lean 60 degrees out to its left and right edges, like a coarse
+  // cylinder. Lit per pixel its middle faces the light and is fully lit; light worked out at
+  // the corners and blended would give it only half the diffuse.
+  AddFrontLight(0.6f);
+  MeshRenderer* r = AddQuad("Bent", {0, 0, 5}, 2, Color(1, 1, 1), BlendMode::Opaque, true);
+  auto mesh = std::make_shared<Mesh>(*r->mesh);
+  const float s = std::sin(glm::radians(60.0f)), c = std::cos(glm::radians(60.0f));
+  for (size_t i = 0; i < mesh->normals.size(); ++i) {
+    mesh->normals[i] = {mesh->positions[i].x > 0 ? s : -s, 0, -c};
+  }
+  mesh->MarkChanged();
+  r->mesh = mesh;
+  world->Step(1.0 / 60);
+  EXPECT_TRUE(Near(PixelOf({0, 0, 5}), Color(0.8f, 0.8f, 0.8f)));
+  // Halfway out: 0.2 + 0.6 * c / |(s / 2, 0, c)| = 0.654 (blended corners: 0.5).
+  EXPECT_TRUE(Near(PixelOf({0.5f, 0, 5}), Color(0.654f, 0.654f, 0.654f), 0.02f));
+}
+
 TEST_F(RenderFrameTest, LightFromTheSideLeavesOnlyAmbient) {
   SceneObject* o = world->CreateObject("Light");
   o->transform()->SetEulerAngles({0, 90, 0});  // shines along +x, grazing the quad
@@ -126,6 +146,24 @@ TEST_F(RenderFrameTest, TextureChangesReachTheScreenOnTheNextFrame) {
   EXPECT_FALSE(tex->IsDirty());
   EXPECT_TRUE(Near(PixelOf({-0.5f, -1.5f, 3}), Color(1, 0, 0)));
   EXPECT_TRUE(Near(PixelOf({-0.5f, 1.5f, 3}), Color(0, 0, 1)));
+}
+
+TEST_F(RenderFrameTest, SamplingSettingsChangedAfterTheFirstDrawTakeEffect) {
+  // Tiled twice across the quad: repeating shows the left column again on the right half,
+  // clamped the right half takes the edge texel.
+  auto* r = AddQuad("Tex", {0, 0, 3}, 4, Color(1, 1, 1), BlendMode::Opaque, false);
+  auto tex = std::make_shared<Texture>(2, 1, TextureFormat::RGB8);
+  tex->filterLinear = false;
+  tex->SetPixel(0, 0, Color(1, 0, 0));
+  tex->SetPixel(1, 0, Color(0, 0, 1));
+  r->material->mainTexture = tex;
+  r->material->mainTextureScale = {2, 1};
+  const Vec3 rightHalfLeftTexel{0.5f, 0, 3};  // u = 1.25
+  world->Step(1.0 / 60);
+  EXPECT_TRUE(Near(PixelOf(rightHalfLeftTexel), Color(0, 0, 1)));  // clamped
+  tex->clampToEdge = false;
+  world->Step(1.0 / 60);
+  EXPECT_TRUE(Near(PixelOf(rightHalfLeftTexel), Color(1, 0, 0)));  // repeated
 }
 
 TEST_F(RenderFrameTest, UiScreenPassDrawsOverTheSceneInPixels) {

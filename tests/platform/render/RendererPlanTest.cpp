@@ -51,6 +51,21 @@ TEST_F(RendererPlanTest, SplitsPassesAndSortsTransparentBackToFront) {
             (std::vector<std::string>{"Model", "FarGlass", "MidGlow", "NearGlass", "LateGlass"}));
 }
 
+TEST_F(RendererPlanTest, OpaqueDrawsNearestFirstByTheFarSideOfTheirBounds) {
+  AddMesh("Far", 9, BlendMode::Opaque);
+  AddMesh("Near", 3, BlendMode::Opaque);
+  // A floor from under the camera to far beyond the rest: its centre (z 2) is nearer than
+  // either, its pixels lie behind what stands on it, so it draws last.
+  SceneObject* floor = AddMesh("Floor", 2, BlendMode::Opaque);
+  floor->transform()->localPosition = {0, -1, 2};
+  floor->transform()->SetEulerAngles({90, 0, 0});
+  floor->transform()->localScale = {40, 40, 1};
+  AddMesh("LateWall", 1, BlendMode::Opaque, 5);  // a later queue still draws after all
+  world.Step(1.0 / 60);
+  EXPECT_EQ(Names(renderer.LastPlan().opaque),
+            (std::vector<std::string>{"Near", "Far", "Floor", "LateWall"}));
+}
+
 TEST_F(RendererPlanTest, SkipsInactiveDisabledAndEmptyRenderers) {
   AddMesh("Hidden", 3, BlendMode::Opaque)->SetActive(false);
   AddMesh("Off", 3, BlendMode::Opaque)->GetComponent<MeshRenderer>()->SetEnabled(false);

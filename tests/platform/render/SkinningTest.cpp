@@ -93,5 +93,46 @@ TEST(SkinningTest, RendererSkinsFromTransformsIntoItsLocalSpace) {
   ExpectVec(baked.positions[1], {0, 2, 0});
 }
 
+// The renderer's per-frame skin: a pose that did not move keeps the mesh (and its version, so
+// no upload); a moved bone or an edited source mesh skins again.
+TEST(SkinningTest, FrameSkinIsRedoneOnlyWhenThePoseOrTheMeshChanged) {
+  World world;
+  SceneObject* body = world.CreateObject("Body");
+  SceneObject* hips = world.CreateObject("Hips", body->transform());
+  SceneObject* shin = world.CreateObject("Shin", hips->transform());
+  shin->transform()->localPosition = {0, 1, 0};
+  auto mesh = std::make_shared<Mesh>(ThreeVertexMesh());
+  mesh->bindPoses = {glm::inverse(hips->transform()->LocalToWorld()),
+                     glm::inverse(shin->transform()->LocalToWorld())};
+  auto* smr = body->AddComponent<SkinnedMeshRenderer>();
+  smr->sharedMesh = mesh;
+  smr->bones = {hips->transform(), shin->transform()};
+
+  const Mesh* m = smr->SkinnedForFrame(1);
+  ASSERT_TRUE(m);
+  const uint64_t first = m->version;
+  EXPECT_EQ(smr->SkinnedForFrame(2)->version, first);  // nothing moved
+
+  shin->transform()->SetLocalEulerAngles({90, 0, 0});
+  m = smr->SkinnedForFrame(3);
+  EXPECT_GT(m->version, first);
+  ExpectVec(m->positions[1], {0, 1, 1}, 1e-4f);
+  const uint64_t bent = m->version;
+
+  mesh->positions[1] = {0, 3, 0};
+  mesh->MarkChanged();
+  m = smr->SkinnedForFrame(4);
+  EXPECT_GT(m->version, bent);
+  ExpectVec(m->positions[1], {0, 1, 2}, 1e-4f);
+
+  // Another mesh of the same version and size is skinned afresh too.
+  auto other = std::make_shared<Mesh>(ThreeVertexMesh());
+  other->bindPoses = mesh->bindPoses;
+  other->version = mesh->version;
+  smr->sharedMesh = other;
+  m = smr->SkinnedForFrame(5);
+  ExpectVec(m->positions[1], {0, 1, 1}, 1e-4f);
+}
+
 }  // namespace
 }  // namespace denim

@@ -13,14 +13,19 @@ namespace {
 
 constexpr PixelRect kRect{6, 560, 1068, 800};
 
-void Photo(benchmark::State& state, PngSpeed speed) {
-  bench::Context ctx(1080, 1920);
-  if (!ctx.ok) return state.SkipWithError("no GL ES context");
-  World world;
+// The benchmark scene mid-walk, rendered once: the pixels every encoder here works on.
+void PoseFrame(bench::Context& ctx, World& world) {
   ctx.renderer->Attach(world);
   bench::Scene scene = bench::BuildScene(world);
   scene.Animate(0.4f);
   world.Step(1.0 / 60);
+}
+
+void Photo(benchmark::State& state, PngSpeed speed) {
+  bench::Context ctx(1080, 1920);
+  if (!ctx.ok) return state.SkipWithError("no GL ES context");
+  World world;
+  PoseFrame(ctx, world);
   std::string png;
   std::shared_ptr<Texture> tex;
   for (auto _ : state) {
@@ -47,10 +52,7 @@ void Encode(benchmark::State& state, PngSpeed speed) {
   bench::Context ctx(1080, 1920);
   if (!ctx.ok) return state.SkipWithError("no GL ES context");
   World world;
-  ctx.renderer->Attach(world);
-  bench::Scene scene = bench::BuildScene(world);
-  scene.Animate(0.4f);
-  world.Step(1.0 / 60);
+  PoseFrame(ctx, world);
   auto tex = ctx.renderer->ReadPixels(kRect);
   std::string png;
   for (auto _ : state) {

@@ -106,6 +106,17 @@ void AddQuadFace(Mesh& m, Vec3 centre, Vec3 right, Vec3 up) {
   // Clockwise seen from the front (against the normal) in a left-handed frame.
   for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + i);
 }
+
+// Two triangles a cell over a (rings + 1) x (segments + 1) grid of vertices laid out row by row.
+void AddGridIndices(Mesh& m, int rings, int segments) {
+  const uint32_t row = static_cast<uint32_t>(segments + 1);
+  for (uint32_t r = 0; r < static_cast<uint32_t>(rings); ++r) {
+    for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+      const uint32_t a = r * row + s, b = a + row;
+      for (uint32_t i : {a, b, a + 1, a + 1, b, b + 1}) m.indices.push_back(i);
+    }
+  }
+}
 }  // namespace
 
 std::shared_ptr<Mesh> Mesh::Quad(float width, float height) {
@@ -146,13 +157,7 @@ std::shared_ptr<Mesh> Mesh::Sphere(float radius, int rings, int segments) {
       m->uv.push_back({u, v});
     }
   }
-  const uint32_t row = static_cast<uint32_t>(segments + 1);
-  for (uint32_t r = 0; r < static_cast<uint32_t>(rings); ++r) {
-    for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
-      const uint32_t a = r * row + s, b = a + row;
-      for (uint32_t i : {a, b, a + 1, a + 1, b, b + 1}) m->indices.push_back(i);
-    }
-  }
+  AddGridIndices(*m, rings, segments);
   return m;
 }
 
@@ -172,13 +177,7 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments, i
       m->uv.push_back({u, v});
     }
   }
-  const uint32_t row = static_cast<uint32_t>(segments + 1);
-  for (uint32_t r = 0; r < static_cast<uint32_t>(rings); ++r) {
-    for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
-      const uint32_t a = r * row + s, b = a + row;
-      for (uint32_t i : {a, b, a + 1, a + 1, b, b + 1}) m->indices.push_back(i);
-    }
-  }
+  AddGridIndices(*m, rings, segments);
   // Caps: a centre vertex and a fan each.
   for (int cap = 0; cap < 2; ++cap) {
     const float y = cap == 0 ? 0 : height;

@@ -2,6 +2,7 @@
 // order of the frame (see World.h). A component owns only its own fields.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 
 namespace denim {
 
-class Component : public Object {
+class alignas(32) Component : public Object {
  public:
   ~Component() override;
 
@@ -63,17 +64,22 @@ class Component : public Object {
   friend class World;
   friend class SceneObject;
 
-  SceneObject* owner_ = nullptr;
-  size_t dispatchIndex_ = 0;
-  size_t hookIndex_[3] = {0, 0, 0};  // places in the Update, LateUpdate, FixedUpdate lists
-  uint8_t hookMask_ = 0;
-  std::vector<uint32_t> sequences_;
+  // Read by every dispatch, so they sit right after the vtable pointer and Object's life id:
+  // with the 32-byte alignment below, all three share one cache line, and a call costs one
+  // miss, as a plain virtual call does.
   bool enabled_ = true;
-  bool awoken_ = false;
-  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not since
   bool started_ = false;
   bool destroyed_ = false;
-  bool ownerActive_ = true;  // mirrors the object's activeInHierarchy, read by every dispatch
+  bool ownerActive_ = true;  // mirrors the object's activeInHierarchy
+  bool awoken_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not since
+  uint8_t hookMask_ = 0;
+  SceneObject* owner_ = nullptr;
+  // Places in the World's lists, so leaving them is O(1).
+  uint32_t dispatchIndex_ = 0;
+  uint32_t startIndex_ = 0;            // in the start list, while not started
+  uint32_t hookIndex_[3] = {0, 0, 0};  // in the Update, LateUpdate, FixedUpdate lists
+  std::vector<uint32_t> sequences_;
 };
 
 }  // namespace denim

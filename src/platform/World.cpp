@@ -29,6 +29,9 @@ std::map<int, SceneEntry>& SceneTable() {
 // A wait for seconds ends when the clock is at or past its due time; the epsilon absorbs the
 // rounding of a clock summed from frame times (150 frames of 1/60 s are 2.5 s).
 constexpr double kClockEpsilon = 1e-6;
+
+// How many components ahead the dispatch asks for a component's first cache line.
+constexpr size_t kPrefetchAhead = 8;
 }  // namespace
 
 // ---------------------------------------------------------------- construction
@@ -86,16 +89,17 @@ void SceneObject::Attach(std::unique_ptr<Component> c, uint8_t hookMask) {
 }
 
 void World::AddComponent(Component* c) {
-  c->dispatchIndex_ = components_.size();
+  c->dispatchIndex_ = static_cast<uint32_t>(components_.size());
   components_.push_back(c);
   for (int k = 0; k < 3; ++k) {
     if (!(c->hookMask_ & (1 << k))) continue;
-    c->hookIndex_[k] = hookLists_[k].size();
+    c->hookIndex_[k] = static_cast<uint32_t>(hookLists_[k].size());
     hookLists_[k].push_back(c);
   }
+  c->startIndex_ = static_cast<uint32_t>(pendingStart_.size());
   pendingStart_.push_back(c);
   if (buildDepth_ > 0) {
-    buildPending_.push_back(c);
+    buildPending_.push_back(Ref<Component>(c));
     return;
   }
   ActivateComponent(c);
@@ -286,10 +290,11 @@ void World::DestroyNow(SceneObject* root) {
 
 void World::Unlist(Component* c) {
   components_[c->dispatchIndex_] = nullptr;
-  // The waiting lists must not keep a pointer to a component about to be freed.
-  if (!c->started_)
-    std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
-  std::replace(buildPending_.begin(), buildPending_.end(), c, static_cast<Component*>(nullptr));
+  // The start list must not keep a pointer to a component about to be freed. A component
+  // destroyed before it started may have left the list already, and its slot gone to another.
+  if (!c->started_ && c->startIndex_ < pendingStart_.size() && pendingStart_[c->startIndex_] == c)
+    pendingStart_[c->startIndex_] = nullptr;
+  // The build list holds Refs: it needs no word.
   for (int k = 0; k < 3; ++k) {
     if (c->hookMask_ & (1 << k)) hookLists_[k][c->hookIndex_[k]] = nullptr;
   }
@@ -301,12 +306,16 @@ void World::CompactLists() {
   std::erase(objects_, nullptr);
   for (size_t i = 0; i < objects_.size(); ++i) objectIndex_[objects_[i].get()] = i;
   std::erase(components_, nullptr);
-  for (size_t i = 0; i < components_.size(); ++i) components_[i]->dispatchIndex_ = i;
+  for (size_t i = 0; i < components_.size(); ++i)
+    components_[i]->dispatchIndex_ = static_cast<uint32_t>(i);
   for (int k = 0; k < 3; ++k) {
     std::erase(hookLists_[k], nullptr);
-    for (size_t i = 0; i < hookLists_[k].size(); ++i) hookLists_[k][i]->hookIndex_[k] = i;
+    for (size_t i = 0; i < hookLists_[k].size(); ++i)
+      hookLists_[k][i]->hookIndex_[k] = static_cast<uint32_t>(i);
   }
   std::erase(pendingStart_, nullptr);
+  for (size_t i = 0; i < pendingStart_.size(); ++i)
+    pendingStart_[i]->startIndex_ = static_cast<uint32_t>(i);
 }
 
 SceneObject* World::Instantiate(const Template& t, Transform* parent) {
@@ -344,11 +353,12 @@ World::BuildScope::~BuildScope() {
 }
 
 void World::EndBuild() {
-  std::vector<Component*> pending;
+  std::vector<Ref<Component>> pending;
   pending.swap(buildPending_);
-  // The build may have toggled active flags without hooks; objects are consistent now.
-  for (Component* c : pending) {
-    if (c) ActivateComponent(c);
+  // The build may have toggled active flags without hooks; objects are consistent now. An
+  // Awake may end a nested build, which carries out destroys: a Ref skips what went.
+  for (const Ref<Component>& r : pending) {
+    if (Component* c = r.Get()) ActivateComponent(c);
   }
   // A destroy asked for while building happens as soon as the build ends.
   if (phase_ == FramePhase::Idle || phase_ == FramePhase::Load) CarryOutDestroys();
@@ -420,7 +430,7 @@ void World::Step(double dt) {
   RunStarts();
 
   phase_ = FramePhase::Update;
-  RunPhase(0, &Component::Update, "Update");
+  RunPhase<&Component::Update>(0, "Update");
 
   phase_ = FramePhase::Sequences;
   ResumeSequences(false);
@@ -428,7 +438,7 @@ void World::Step(double dt) {
   tweens_->Advance(deltaTime, frameCount);
 
   phase_ = FramePhase::LateUpdate;
-  RunPhase(1, &Component::LateUpdate, "LateUpdate");
+  RunPhase<&Component::LateUpdate>(1, "LateUpdate");
 
   phase_ = FramePhase::Destroy;
   CarryOutDestroys();
@@ -455,36 +465,49 @@ void World::RunFixedSteps() {
   while (fixedAccumulator_ + kClockEpsilon >= kFixedStep) {
     fixedAccumulator_ -= kFixedStep;
     fixedTime += kFixedStep;
-    RunPhase(2, &Component::FixedUpdate, "FixedUpdate");
+    RunPhase<&Component::FixedUpdate>(2, "FixedUpdate");
     for (auto& h : hooks.physics) h(kFixedStep);
   }
 }
 
 void World::RunStarts() {
-  // Starts may add components; those that can start do so in this pass too.
-  std::vector<Component*> waiting;
+  // Starts may add components; those that can start do so in this pass too. Those that must
+  // wait move down in place, keeping their order and their index.
+  size_t kept = 0;
   for (size_t i = 0; i < pendingStart_.size(); ++i) {
     Component* c = pendingStart_[i];
     if (!c || c->destroyed_ || c->started_) continue;
     if (!c->awoken_ || !c->enabled_ || !c->owner_->activeInHierarchy_) {
-      waiting.push_back(c);
+      pendingStart_[kept] = c;
+      c->startIndex_ = static_cast<uint32_t>(kept++);
       continue;
     }
     c->started_ = true;
     Guard(c, "Start", [c] { c->Start(); });
   }
-  pendingStart_.swap(waiting);
+  pendingStart_.resize(kept);
 }
 
-void World::RunPhase(int list, void (Component::*hook)(), const char* name) {
+template <void (Component::*Hook)()>
+void World::RunPhase(int list, const char* name) {
   // Components added during the phase start next frame, so the count taken now is enough.
   std::vector<Component*>& comps = hookLists_[list];
   const size_t n = comps.size();
   for (size_t i = 0; i < n; ++i) {
+    // The list is in memory order of nothing: ask for what the calls ahead will touch, the
+    // component's flags and vtable pointer and the fields of its own type after them.
+    if (i + kPrefetchAhead < n) {
+      const char* ahead = reinterpret_cast<const char*>(comps[i + kPrefetchAhead]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+    }
     Component* c = comps[i];
-    if (!c || !c->started_ || !c->enabled_ || c->destroyed_ || !c->ownerActive_) continue;
+    if (!c) continue;
+    // One test of the four flags, which share a word: fewer instructions a component keep
+    // more of the next components' loads in flight.
+    if (!(c->started_ & c->enabled_ & !c->destroyed_ & c->ownerActive_)) continue;
     try {
-      (c->*hook)();
+      (c->*Hook)();
     } catch (const std::exception& e) {
       ReportError(c, name, e);
     }

@@ -179,7 +179,8 @@ class World {
   void EndBuild();
   void RunFixedSteps();
   void RunStarts();
-  void RunPhase(int list, void (Component::*hook)(), const char* name);
+  template <void (Component::*Hook)()>
+  void RunPhase(int list, const char* name);
   void ResumeSequences(bool endOfFrame);
   struct SequenceSlot;
   void Resume(size_t index);
@@ -199,7 +200,7 @@ class World {
   // Components that override Update, LateUpdate, FixedUpdate; creation order; null = removed.
   std::vector<Component*> hookLists_[3];
   std::vector<Component*> pendingStart_;
-  std::vector<Component*> buildPending_;
+  std::vector<Ref<Component>> buildPending_;
   std::vector<Ref<Object>> pendingDestroy_;
   std::vector<Component*> pendingComponentDestroy_;
   bool listsDirty_ = false;

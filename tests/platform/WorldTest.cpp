@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/Singleton.h"
 #include "platform/Trace.h"
 #include "platform/Tweens.h"
@@ -293,6 +296,66 @@ TEST_F(WorldTest, InstantiateRunsAwakeAfterTheTemplateIsBuilt) {
   SceneObject* made = world.Instantiate(t, holder->transform());
   EXPECT_EQ(made->transform()->Parent(), holder->transform());
   EXPECT_EQ(journal.Take(), (Lines{"made.Awake", "made.OnEnable"}));
+}
+
+// Components that never started leave the start list in every way a component can go; the
+// rest start in creation order once their objects are activated.
+TEST_F(WorldTest, StartOrderHoldsWhileNeverStartedComponentsAreDestroyed) {
+  std::vector<Recorder*> r;
+  for (int i = 0; i < 8; ++i) {
+    SceneObject* o = world.CreateObject("o" + std::to_string(i));
+    o->SetActive(false);
+    r.push_back(Make("r" + std::to_string(i), o->transform()));
+  }
+  auto isStart = [](const std::string& line) { return line.ends_with(".Start"); };
+  // Marked before a frame: the frame's start pass drops them, and other components move into
+  // their places in the list before the destroys are carried out.
+  world.Destroy(r[0]);
+  world.Destroy(r[3]->gameObject()->transform()->Parent()->gameObject());
+  world.Step(kDt);
+  // Marked after a pass: carried out from where the pass left them.
+  world.Destroy(r[6]->gameObject()->transform()->Parent()->gameObject());
+  world.Step(kDt);
+  SceneObject* late = world.CreateObject("o8");
+  late->SetActive(false);
+  Make("r8", late->transform());
+  journal.Take();
+  for (SceneObject* o : world.Objects()) o->SetActive(true);
+  world.Step(kDt);
+  Lines starts;
+  std::ranges::copy_if(journal.Take(), std::back_inserter(starts), isStart);
+  EXPECT_EQ(starts,
+            (Lines{"r1.Start", "r2.Start", "r4.Start", "r5.Start", "r7.Start", "r8.Start"}));
+}
+
+// An Awake may end a nested build, which carries out the destroys asked for so far: the outer
+// build must not wake a component freed under it.
+class DestroysAndBuilds : public Recorder {
+ public:
+  SceneObject* victim = nullptr;
+  void Awake() override {
+    Recorder::Awake();
+    World& w = World::Current();
+    w.Destroy(victim);
+    w.Instantiate([&w](Transform* parent) { return w.CreateObject("made", parent); });
+  }
+};
+
+TEST_F(WorldTest, AwakeThatEndsANestedBuildSkipsWhatItDestroyed) {
+  {
+    World::BuildScope scope(world);
+    auto* first = world.CreateObject("first")->AddComponent<DestroysAndBuilds>();
+    first->journal = &journal;
+    first->tagName = "first";
+    SceneObject* victim = world.CreateObject("victim");
+    auto* v = victim->AddComponent<Recorder>();
+    v->journal = &journal;
+    v->tagName = "victim";
+    first->victim = victim;
+  }
+  EXPECT_EQ(journal.Take(), (Lines{"first.Awake", "first.OnEnable"}));
+  EXPECT_EQ(world.Find("victim", true), nullptr);
+  EXPECT_NE(world.Find("made"), nullptr);
 }
 
 TEST(SingletonRules, EachRuleTreatsASecondCopyItsWay) {

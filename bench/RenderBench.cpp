@@ -1,5 +1,6 @@
 // A headless 1080 x 1920 frame of a small lit, textured, skinned scene against an empty
-// clear-and-present frame; skinning a 5,000-vertex mesh against copying its vertices.
+// clear-and-present frame; skinning a 5,000-vertex mesh against a plain loop moving the same
+// vertices and normals by the same bone matrices.
 #include <benchmark/benchmark.h>
 
 #include "BenchScene.h"
@@ -50,18 +51,38 @@ void BM_Skin5000(benchmark::State& state) {
 }
 BENCHMARK(BM_Skin5000)->Unit(benchmark::kMicrosecond);
 
-void BM_Copy5000(benchmark::State& state) {
+// The peer: the same positions and normals moved by the same bone matrices, each vertex by
+// its weighted bones, in the plain textbook loop with no checks of the mesh's data.
+void BM_TransformByBones5000(benchmark::State& state) {
   auto m = FiveThousand();
-  std::vector<Vec3> pos, nrm;
+  const Mat4 skin[2] = {
+      glm::rotate(Mat4(1), 0.3f, Vec3(1, 0, 0)),
+      glm::translate(glm::rotate(Mat4(1), 0.6f, Vec3(1, 0, 0)), Vec3(0, 0.1f, 0))};
+  const glm::mat3 turn[2] = {glm::mat3(skin[0]), glm::mat3(skin[1])};
+  const size_t n = m->positions.size();
+  std::vector<Vec3> pos(n), nrm(n);
   for (auto _ : state) {
-    pos = m->positions;
-    nrm = m->normals;
+    for (size_t v = 0; v < n; ++v) {
+      const BoneWeight& bw = m->boneWeights[v];
+      const Vec4 p(m->positions[v], 1);
+      Vec4 sumP(0);
+      Vec3 sumN(0);
+      for (size_t k = 0; k < 4; ++k) {
+        const float w = bw.weight[k];
+        if (w == 0) continue;
+        const size_t b = static_cast<size_t>(bw.bone[k]);
+        sumP += w * (skin[b] * p);
+        sumN += w * (turn[b] * m->normals[v]);
+      }
+      pos[v] = Vec3(sumP);
+      nrm[v] = glm::normalize(sumN);
+    }
     benchmark::DoNotOptimize(pos.data());
     benchmark::DoNotOptimize(nrm.data());
   }
-  state.counters["vertices"] = static_cast<double>(m->VertexCount());
+  state.counters["vertices"] = static_cast<double>(n);
 }
-BENCHMARK(BM_Copy5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TransformByBones5000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -65,8 +65,8 @@ class alignas(32) Component : public Object {
   friend class SceneObject;
 
   // Read by every dispatch, so they sit right after the vtable pointer and Object's life id:
-  // with the 32-byte alignment below, all three share one cache line, and a call costs one
-  // miss, as a plain virtual call does.
+  // with the class's 32-byte alignment all three share one cache line, and the test before a
+  // call costs no miss of its own.
   bool enabled_ = true;
   bool started_ = false;
   bool destroyed_ = false;

@@ -30,7 +30,7 @@ std::map<int, SceneEntry>& SceneTable() {
 // rounding of a clock summed from frame times (150 frames of 1/60 s are 2.5 s).
 constexpr double kClockEpsilon = 1e-6;
 
-// How many components ahead the dispatch asks for a component's first cache line.
+// How many components ahead the dispatch asks for a component's first two cache lines.
 constexpr size_t kPrefetchAhead = 8;
 }  // namespace
 

@@ -415,8 +415,7 @@ std::string Files::DefaultPicturesDir() {
 
 std::string Files::FolderProblem(const std::string& folder) {
   struct stat st {};
-  if (Ops().Lstat(folder.c_str(), &st) != 0)
-    return "cannot be checked (" + ErrnoText(errno) + ")";
+  if (Ops().Lstat(folder.c_str(), &st) != 0) return "cannot be checked (" + ErrnoText(errno) + ")";
   if (S_ISLNK(st.st_mode)) return "is a symlink";
   if (!S_ISDIR(st.st_mode)) return "is not a folder";
   if (st.st_uid != ::geteuid() && st.st_uid != 0) return "belongs to another user";
@@ -532,7 +531,8 @@ FileOps& Files::Ops() {
 }
 
 FileStream::~FileStream() {
-  Close();
+  // Plain close, nothing logged: this may run at exit, after the log and the ops are gone.
+  if (fd_ >= 0) ::close(fd_);
 }
 
 bool FileStream::Open(const std::string& path, Start start) {

@@ -87,9 +87,8 @@ class Files {
   // player's photo) is made 0700, tightened to 0700 when it is ours and only readable by
   // others, and refused with one error line when it is a symlink, not a folder, another
   // user's, or writable by others: a fresh private folder under $TMPDIR (else /tmp) is used
-  // instead.
-  // True when the data and pictures folders exist afterwards (a refused cache is replaced, so
-  // it never makes this false).
+  // instead. True when the data and pictures folders exist afterwards (a refused cache is
+  // replaced, so it never makes this false).
   static bool SetRoots(const std::string& dataDir, const std::string& cacheDir,
                        const std::string& picturesDir);
   static const std::string& DataDir();

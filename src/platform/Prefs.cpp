@@ -168,9 +168,10 @@ void KeepAside(Store& s, const std::string& why) {
   const std::string label = Files::TraceLabel(s.path);
   const std::string aside = MoveAside(s.path);
   if (aside.empty()) {
+    const std::string err = std::strerror(errno);
     s.noSave = "it could not be kept aside";
     Log::Error("the settings store " + label + " is unreadable (" + why +
-               "); starting with defaults; it could not be kept aside (" + std::strerror(errno) +
+               "); starting with defaults; it could not be kept aside (" + err +
                "), so the game plays on without saving over it");
     return;
   }
@@ -207,7 +208,7 @@ void Unreadable(Store& s, int err) {
     case EINVAL:
       return PlayWithoutSaving(s, "it is not a regular file");
     default:
-      return KeepAside(s, std::string("it cannot be read: ") + std::strerror(err));
+      return KeepAside(s, std::strerror(err));
   }
 }
 

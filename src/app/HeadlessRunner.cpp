@@ -33,10 +33,7 @@ bool PrepareRun(const Options& o, std::string& error) {
   Files::SetRoots(o.dataDir.empty() ? Files::DefaultDataDir() : o.dataDir,
                   o.cacheDir.empty() ? Files::DefaultCacheDir() : o.cacheDir,
                   o.picturesDir.empty() ? Files::DefaultPicturesDir() : o.picturesDir);
-  if (!o.trace.empty() && !Trace::Open(o.trace)) {
-    error = "cannot write the trace " + o.trace;
-    return false;
-  }
+  if (!o.trace.empty() && !Trace::Open(o.trace, &error)) return false;
   Random::InitState(o.seed);
   Prefs::Open(Files::DataDir() + "/prefs.txt");
   Camera::SetScreenSize(o.width, o.height);

@@ -1,7 +1,8 @@
 #include "app/Shots.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <vector>
 
 #include "platform/Files.h"
@@ -29,27 +30,42 @@ bool WriteShot(Renderer& renderer, const std::string& path) {
   return Files::WriteAtomic(path, png, w, h);
 }
 
-bool DumpFrame(Renderer& renderer, const std::string& dir, int64_t frame) {
+bool FrameDump::Open(const std::string& dir) {
+  dir_ = dir;
+  failed_ = false;
+  written_ = 0;
+  error_.clear();
+  std::string why;
+  if (!Files::MakeDirs(dir)) {
+    why = std::string("it cannot be made (") + std::strerror(errno) + ")";
+  } else {
+    why = Files::FolderProblem(dir);
+  }
+  if (why.empty()) return true;
+  failed_ = true;
+  error_ = "cannot write frames into " + dir + ": " + why;
+  return false;
+}
+
+void FrameDump::Write(Renderer& renderer, int64_t frame) {
+  if (failed_) return;
   std::string png;
   int w = 0, h = 0;
-  if (!EncodeScreen(renderer, png, w, h)) return false;
   char name[32];
   std::snprintf(name, sizeof name, "/frame_%06lld.png", static_cast<long long>(frame));
-  const std::string path = dir + name;
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f.write(png.data(), static_cast<std::streamsize>(png.size()));
-    if (!f) {
-      Log::Error("cannot write the frame dump " + path);
-      return false;
-    }
+  const std::string path = dir_ + name;
+  WriteOptions options;
+  options.traced = false;
+  if (!EncodeScreen(renderer, png, w, h)) {
+    error_ = "cannot write the frame dump " + path + ": no rendered frame to read";
+    Log::Error(error_);
+  } else if (!Files::WriteAtomic(path, png, options)) {
+    error_ = "cannot write the frame dump " + path + " (see above); no more frames are written";
+  } else {
+    ++written_;
+    return;
   }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    Log::Error("cannot write the frame dump " + path);
-    return false;
-  }
-  return true;
+  failed_ = true;
 }
 
 }  // namespace denim

@@ -12,8 +12,25 @@ class Renderer;
 // event with w and h). False, with one error line, when there is no frame or the write fails.
 bool WriteShot(Renderer& renderer, const std::string& path);
 
-// Writes DIR/frame_NNNNNN.png for a debugging dump. Not a game file: it is not traced, so a
-// run's trace is the same with or without dumps.
-bool DumpFrame(Renderer& renderer, const std::string& dir, int64_t frame);
+// The --frames dump: DIR/frame_NNNNNN.png of every frame, for debugging. Not a game file: it
+// is not traced, so a run's trace is the same with or without dumps. The first failure is
+// logged once and ends the dump; the run then reports it.
+class FrameDump {
+ public:
+  // Makes `dir` (and its parents) and checks it is fit to write into. False, with Error()
+  // saying why, before any frame is rendered.
+  bool Open(const std::string& dir);
+  // Writes the frame just rendered; does nothing once a write has failed.
+  void Write(Renderer& renderer, int64_t frame);
+  bool Failed() const { return failed_; }
+  const std::string& Error() const { return error_; }
+  int64_t Written() const { return written_; }
+
+ private:
+  std::string dir_;
+  std::string error_;
+  bool failed_ = false;
+  int64_t written_ = 0;
+};
 
 }  // namespace denim

@@ -46,7 +46,11 @@ void StartGraphics(Graphics& g, const WindowSettings& settings) {
 int RunHeadless(const Options& o, const Script& script) {
   Graphics g;
   StartGraphics(g, WindowSettings{o.width, o.height, true, false});
-  if (!o.framesDir.empty()) Files::MakeDirs(o.framesDir);
+  FrameDump frames;
+  if (!o.framesDir.empty() && !frames.Open(o.framesDir)) {
+    std::cerr << "denim: " << frames.Error() << "\n";
+    return 1;
+  }
   EngineSession session;
   RunnerServices services;
   services.attach = [&](World& world) { session.Attach(world, g.renderer.get()); };
@@ -54,12 +58,16 @@ int RunHeadless(const Options& o, const Script& script) {
   services.shot = [&](const std::string& file) { return WriteShot(*g.renderer, file); };
   if (!o.framesDir.empty() && g.gpu) {
     services.afterFrame = [&](World& world) {
-      if (world.frameCount > 0) DumpFrame(*g.renderer, o.framesDir, world.frameCount);
+      if (world.frameCount > 0) frames.Write(*g.renderer, world.frameCount);
     };
   }
   HeadlessRunner runner(o, services);
   const int status = runner.Run(script);
   if (status != 0) std::cerr << "denim: " << runner.Failure() << "\n";
+  if (status == 0 && frames.Failed()) {
+    std::cerr << "denim: " << frames.Error() << "\n";
+    return 1;
+  }
   if (!o.framesDir.empty() && status == 0) Log::Line("frames written to " + o.framesDir);
   return status;
 }
@@ -153,8 +161,7 @@ int main(int argc, char** argv) {
   if (o.listControls) {
     Audio::Init(AudioMode::None);
     const int listed = ListControls(o);
-    Trace::Close();
-    return listed;
+    return Trace::Close() ? listed : 1;
   }
   // Headless runs stay silent (the trace still has every sound); a window plays through the
   // default device, or silently where there is none.
@@ -167,6 +174,7 @@ int main(int argc, char** argv) {
     StartGraphics(g, WindowSettings{o.width, o.height, false, true});
     status = g.gpu ? RunWindowed(o, g.window, *g.renderer) : 1;
   }
-  Trace::Close();
+  // A trace that lost lines fails the run: it was said once when the first write failed.
+  if (!Trace::Close() && status == 0) status = 1;
   return status;
 }

@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -83,9 +85,16 @@ std::string BaseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// ".<name>.tmp-" : the prefix every temporary file of `path` starts with.
+// ".<name>.tmp-" : the prefix every temporary file of `path` starts with. Built by appends:
+// GCC 12 at -O3 reports a false -Wrestrict overlap for "." + std::string&&.
 std::string TempPrefix(const std::string& path) {
-  return "." + BaseOf(path) + kTempMarker;
+  const std::string base = BaseOf(path);
+  std::string prefix;
+  prefix.reserve(base.size() + 8);
+  prefix += '.';
+  prefix += base;
+  prefix += kTempMarker;
+  return prefix;
 }
 
 std::string TempName(const std::string& path, int attempt) {
@@ -124,7 +133,7 @@ bool WriteFully(FileOps& ops, int fd, std::string_view bytes) {
 }
 
 bool FsyncFolder(FileOps& ops, const std::string& folder) {
-  const int fd = ops.Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  const int fd = ops.Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
   if (fd < 0) return false;
   const bool ok = ops.Fsync(fd) == 0;
   const int err = errno;
@@ -137,6 +146,11 @@ bool FsyncFolder(FileOps& ops, const std::string& folder) {
 bool Fail(const std::string& path, const char* step, int err) {
   Log::Error("cannot write " + Files::TraceLabel(path) + ": " + step + " failed (" +
              ErrnoText(err) + ")");
+  return false;
+}
+
+bool Refuse(const std::string& path, const std::string& why) {
+  Log::Error("cannot write " + Files::TraceLabel(path) + ": " + why);
   return false;
 }
 
@@ -158,21 +172,63 @@ void TraceWrite(const std::string& path, size_t bytes, int w, int h) {
   Trace::Emit("file", fields);
 }
 
-// The cache holds the player's photo: it must not be readable by other users.
-void SecureCacheFolder(const std::string& dir) {
+// Why `path` itself may not be replaced, or empty: a missing file, a regular one or a symlink
+// (replaced, not followed) may; a folder, a device or a FIFO may not.
+std::string TargetProblem(FileOps& ops, const std::string& path) {
   struct stat st {};
-  if (::lstat(dir.c_str(), &st) != 0) return;
-  if (!S_ISDIR(st.st_mode)) {
-    Log::Error("the cache folder " + dir + " is not a folder");
-    return;
+  if (ops.Lstat(path.c_str(), &st) != 0) {
+    return errno == ENOENT ? std::string() : "cannot look at it (" + ErrnoText(errno) + ")";
   }
-  if (st.st_uid != ::geteuid()) {
-    Log::Error("the cache folder " + dir + " belongs to another user");
-    return;
+  if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) return {};
+  return S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+}
+
+// The folder rule, with "its folder X" in front for the error line.
+std::string FolderOfProblem(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const std::string why = Files::FolderProblem(folder);
+  return why.empty() ? why : "its folder " + folder + " " + why;
+}
+
+// The cache holds the player's photo: a folder only we can enter. Empty when `dir` is fit
+// (tightening read rights for others), else why not.
+std::string CacheProblem(const std::string& dir) {
+  struct stat st {};
+  if (Files::Ops().Lstat(dir.c_str(), &st) != 0) {
+    return "cannot be created (" + ErrnoText(errno) + ")";
   }
+  if (S_ISLNK(st.st_mode)) return "is a symlink";
+  if (!S_ISDIR(st.st_mode)) return "is not a folder";
+  if (st.st_uid != ::geteuid()) return "belongs to another user";
+  if ((st.st_mode & 0022) != 0) return "is writable by others";
   if ((st.st_mode & 0077) != 0 && ::chmod(dir.c_str(), 0700) != 0) {
-    Log::Error("cannot make the cache folder " + dir + " private (" + ErrnoText(errno) + ")");
+    return "cannot be made private (" + ErrnoText(errno) + ")";
   }
+  return {};
+}
+
+// A new folder only we can enter, under $TMPDIR (else /tmp); empty if none can be made.
+std::string FreshPrivateFolder() {
+  std::string base = AbsoluteEnv("TMPDIR");
+  if (base.empty() || !Files::FolderProblem(StripTrailingSlashes(base)).empty()) base = "/tmp";
+  std::string pattern = StripTrailingSlashes(base) + "/denim-atelier-cache-XXXXXX";
+  if (!::mkdtemp(pattern.data())) return {};
+  return pattern;
+}
+
+// `dir` when it is fit for the cache, else a fresh private folder, said in one line.
+std::string PrivateCache(const std::string& dir) {
+  Files::MakeDirs(dir, 0700);
+  const std::string why = CacheProblem(dir);
+  if (why.empty()) return dir;
+  const std::string fresh = FreshPrivateFolder();
+  if (fresh.empty()) {
+    Log::Error("the cache folder " + dir + " " + why + ", and no private one could be made (" +
+               ErrnoText(errno) + ")");
+    return dir;
+  }
+  Log::Error("the cache folder " + dir + " " + why + "; using a fresh private one, " + fresh);
+  return fresh;
 }
 
 bool IsTempOfDeadProcess(const std::string& entry, const std::string& prefix) {
@@ -183,6 +239,95 @@ bool IsTempOfDeadProcess(const std::string& entry, const std::string& prefix) {
   if (end == digits || *end != '-' || pid <= 0) return false;
   if (pid == ::getpid()) return false;
   return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// The descriptor that /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N names, else -1.
+// These are symlinks to wherever the descriptor goes, so they are written through the
+// descriptor, never opened.
+int StandardStreamFd(const std::string& path) {
+  if (path == "/dev/stdout") return 1;
+  if (path == "/dev/stderr") return 2;
+  for (const char* prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+    const size_t n = std::strlen(prefix);
+    if (path.size() <= n || path.compare(0, n, prefix) != 0) continue;
+    int fd = 0;
+    const auto [end, ec] = std::from_chars(path.data() + n, path.data() + path.size(), fd);
+    if (ec == std::errc() && end == path.data() + path.size()) return fd;
+  }
+  return -1;
+}
+
+// Sets `why` to "STEP failed (errno text)" and returns -1, for the openers below.
+int OpenFailed(std::string& why, const char* step) {
+  why = std::string(step) + " failed (" + ErrnoText(errno) + ")";
+  return -1;
+}
+
+int Refused(std::string& why, const char* text) {
+  why = text;
+  return -1;
+}
+
+// A character device or a FIFO, written as it is. O_NONBLOCK: a FIFO no one reads fails at
+// once (ENXIO) instead of hanging the start; writes block again once it is open.
+int OpenDevice(FileOps& ops, const std::string& path, std::string& why) {
+  const int fd =
+      ops.Open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
+  if (fd < 0) return OpenFailed(why, "open");
+  struct stat st {};
+  if (ops.Fstat(fd, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+    ops.Close(fd);
+    return Refused(why, "it changed while it was opened");
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// A new empty file renamed over `path`: a symlink there is replaced, never followed.
+int OpenFresh(FileOps& ops, const std::string& path, std::string& why) {
+  std::string temp;
+  const int fd = OpenTemp(ops, path, temp);
+  if (fd < 0) return OpenFailed(why, "creating the file");
+  if (ops.Rename(temp.c_str(), path.c_str()) == 0) return fd;
+  const int err = errno;
+  ops.Close(fd);
+  ops.Unlink(temp.c_str());
+  errno = err;
+  return OpenFailed(why, "rename");
+}
+
+// The end of an existing regular file of ours, or a new one.
+int OpenAppend(FileOps& ops, const std::string& path, bool exists, std::string& why) {
+  const int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = ops.Open(path.c_str(), exists ? flags : flags | O_CREAT | O_EXCL, kFileMode);
+  if (fd < 0 && !exists && errno == EEXIST) fd = ops.Open(path.c_str(), flags, 0);
+  if (fd < 0) return OpenFailed(why, errno == ELOOP ? "open (it is a symlink)" : "open");
+  struct stat st {};
+  if (ops.Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    ops.Close(fd);
+    return Refused(why, "it is not a regular file of ours");
+  }
+  return fd;
+}
+
+int OpenStream(FileOps& ops, const std::string& path, FileStream::Start start, std::string& why) {
+  if (const int stdFd = StandardStreamFd(path); stdFd >= 0) {
+    const int fd = ::fcntl(stdFd, F_DUPFD_CLOEXEC, 0);
+    return fd >= 0 ? fd : OpenFailed(why, "opening the descriptor");
+  }
+  struct stat st {};
+  const bool exists = ops.Lstat(path.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) return OpenFailed(why, "looking at it");
+  why = FolderOfProblem(path);
+  if (!why.empty()) return -1;
+  if (exists && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) return OpenDevice(ops, path, why);
+  if (exists && S_ISDIR(st.st_mode)) return Refused(why, "it is a folder");
+  if (exists && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+    return Refused(why, "it is not a regular file");
+  }
+  if (start == FileStream::Start::Fresh) return OpenFresh(ops, path, why);
+  if (exists && S_ISLNK(st.st_mode)) return Refused(why, "it is a symlink");
+  return OpenAppend(ops, path, exists, why);
 }
 
 }  // namespace
@@ -205,19 +350,39 @@ int FileOps::Close(int fd) {
 int FileOps::Rename(const char* a, const char* b) {
   return ::rename(a, b);
 }
+int FileOps::RenameNoReplace(const char* a, const char* b) {
+  if (::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // A file system without the flag: a hard link cannot replace either.
+  if (::link(a, b) != 0) return -1;
+  return ::unlink(a);
+}
 int FileOps::Unlink(const char* p) {
   return ::unlink(p);
 }
 int FileOps::Mkdir(const char* p, int m) {
   return ::mkdir(p, static_cast<mode_t>(m));
 }
+int FileOps::Lstat(const char* p, struct stat* st) {
+  return ::lstat(p, st);
+}
+int FileOps::Fstat(int fd, struct stat* st) {
+  return ::fstat(fd, st);
+}
 
-void Files::SetRoots(const std::string& d, const std::string& c, const std::string& p) {
+bool Files::SetRoots(const std::string& d, const std::string& c, const std::string& p) {
   R() = {StripTrailingSlashes(d), StripTrailingSlashes(c), StripTrailingSlashes(p)};
-  if (!MakeDirs(R().data)) Log::Error("cannot create the data folder " + R().data);
-  if (!MakeDirs(R().cache, 0700)) Log::Error("cannot create the cache folder " + R().cache);
-  SecureCacheFolder(R().cache);
-  if (!MakeDirs(R().pictures)) Log::Error("cannot create the pictures folder " + R().pictures);
+  bool ok = true;
+  if (!MakeDirs(R().data)) {
+    Log::Error("cannot create the data folder " + R().data);
+    ok = false;
+  }
+  R().cache = PrivateCache(R().cache);
+  if (!MakeDirs(R().pictures)) {
+    Log::Error("cannot create the pictures folder " + R().pictures);
+    ok = false;
+  }
+  return ok;
 }
 
 const std::string& Files::DataDir() {
@@ -248,9 +413,29 @@ std::string Files::DefaultPicturesDir() {
   return StripTrailingSlashes(base) + "/" + kPicturesFolder;
 }
 
+std::string Files::FolderProblem(const std::string& folder) {
+  struct stat st {};
+  if (Ops().Lstat(folder.c_str(), &st) != 0) return "cannot be checked (" + ErrnoText(errno) + ")";
+  if (S_ISLNK(st.st_mode)) return "is a symlink";
+  if (!S_ISDIR(st.st_mode)) return "is not a folder";
+  if (st.st_uid != ::geteuid() && st.st_uid != 0) return "belongs to another user";
+  if ((st.st_mode & S_IWOTH) != 0 && (st.st_mode & S_ISVTX) == 0) return "is writable by others";
+  return {};
+}
+
 bool Files::WriteAtomic(const std::string& path, std::string_view bytes, int pngWidth,
                         int pngHeight) {
+  WriteOptions options;
+  options.pngWidth = pngWidth;
+  options.pngHeight = pngHeight;
+  return WriteAtomic(path, bytes, options);
+}
+
+bool Files::WriteAtomic(const std::string& path, std::string_view bytes,
+                        const WriteOptions& options) {
   FileOps& ops = Ops();
+  if (const std::string why = FolderOfProblem(path); !why.empty()) return Refuse(path, why);
+  if (const std::string why = TargetProblem(ops, path); !why.empty()) return Refuse(path, why);
   std::string temp;
   const int fd = OpenTemp(ops, path, temp);
   if (fd < 0) return Fail(path, "creating the temporary file", errno);
@@ -262,25 +447,29 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes, int png
     return FailWithTemp(ops, path, temp, -1, "rename");
   }
   if (!FsyncFolder(ops, FolderOf(path))) return Fail(path, "fsync of the folder", errno);
-  TraceWrite(path, bytes.size(), pngWidth, pngHeight);
+  if (options.traced) TraceWrite(path, bytes.size(), options.pngWidth, options.pngHeight);
   return true;
 }
 
 bool Files::ReadAll(const std::string& path, std::string& out) {
   FileOps& ops = Ops();
-  const int fd = ops.Open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
+  // O_NONBLOCK: a FIFO planted at the path must not hang the open.
+  const int fd = ops.Open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
   if (fd < 0) return false;
+  auto fail = [&](int err) {
+    ops.Close(fd);
+    errno = err;
+    return false;
+  };
+  struct stat st {};
+  if (ops.Fstat(fd, &st) != 0) return fail(errno);
+  if (!S_ISREG(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   std::string text;
   char buffer[16384];
   for (;;) {
     const long n = ops.Read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ops.Close(fd);
-      errno = err;
-      return false;
-    }
+    if (n < 0) return fail(errno);
     if (n == 0) break;
     text.append(buffer, static_cast<size_t>(n));
   }
@@ -298,7 +487,10 @@ bool Files::MakeDirs(const std::string& path, int mode) {
     if (ops.Mkdir(prefix.c_str(), mode) != 0 && errno != EEXIST) return false;
   }
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (::stat(path.c_str(), &st) != 0) return false;
+  if (S_ISDIR(st.st_mode)) return true;
+  errno = ENOTDIR;
+  return false;
 }
 
 void Files::RemoveStaleTemps(const std::string& path) {
@@ -336,6 +528,55 @@ void Files::SetOps(FileOps* ops) {
 
 FileOps& Files::Ops() {
   return CurrentOps() ? *CurrentOps() : RealOps();
+}
+
+FileStream::~FileStream() {
+  // Plain close, nothing logged: this may run at exit, after the log and the ops are gone.
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileStream::Open(const std::string& path, Start start) {
+  Close();
+  path_ = path;
+  failed_ = false;
+  error_.clear();
+  std::string why;
+  fd_ = OpenStream(Files::Ops(), path, start, why);
+  if (fd_ < 0) error_ = "cannot write " + Files::TraceLabel(path) + ": " + why;
+  return fd_ >= 0;
+}
+
+bool FileStream::Write(std::string_view bytes) {
+  if (fd_ < 0 || failed_) return false;
+  if (WriteFully(Files::Ops(), fd_, bytes)) return true;
+  FailOnce("write", errno);
+  return false;
+}
+
+bool FileStream::Sync() {
+  if (fd_ < 0 || failed_) return false;
+  if (Files::Ops().Fsync(fd_) == 0) return true;
+  // Devices and pipes cannot be synced, and need not be.
+  if (errno == EINVAL || errno == EROFS) return true;
+  FailOnce("fsync", errno);
+  return false;
+}
+
+bool FileStream::Close() {
+  if (fd_ < 0) return !failed_;
+  const int fd = fd_;
+  fd_ = -1;
+  if (Files::Ops().Close(fd) != 0) FailOnce("close", errno);
+  return !failed_;
+}
+
+void FileStream::FailOnce(const char* step, int err) {
+  if (failed_) return;
+  // Failed before the line is logged: the log goes to the trace, which may be this stream.
+  failed_ = true;
+  error_ =
+      "cannot write " + Files::TraceLabel(path_) + ": " + step + " failed (" + ErrnoText(err) + ")";
+  Log::Error(error_);
 }
 
 }  // namespace denim

@@ -1,7 +1,9 @@
-// The game's folders and the one way it writes files: replaced atomically (a temporary file in
-// the same folder, flushed and fsynced, renamed over the target, the folder fsynced), never
-// through a symlink. Every file written is reported to the trace as a `file` event whose path
-// starts with data/, cache/ or pictures/.
+// The game's folders and the one way it writes files. A whole file is replaced atomically (a
+// temporary file in the same folder, flushed and fsynced, renamed over the target, the folder
+// fsynced); a stream (the trace, an events log) is opened once and appended to. Both open new
+// files with O_CREAT|O_EXCL|O_NOFOLLOW, never write through a symlink, and write only into a
+// folder that passes FolderProblem(). Every whole file written is reported to the trace as a
+// `file` event whose path starts with data/, cache/ or pictures/.
 #pragma once
 
 #include <cstddef>
@@ -9,28 +11,85 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace denim {
 
 // The thin layer under every file syscall; tests swap it to inject failures.
 struct FileOps {
   virtual ~FileOps() = default;
-  // Like POSIX open/read/write/fsync/close/rename/unlink/mkdir; return -1 with errno set on
-  // failure.
+  // Like POSIX open/read/write/fsync/close/rename/unlink/mkdir/lstat/fstat; return -1 with
+  // errno set on failure.
   virtual int Open(const char* path, int flags, int mode);
   virtual long Read(int fd, void* data, size_t size);
   virtual long Write(int fd, const void* data, size_t size);
   virtual int Fsync(int fd);
   virtual int Close(int fd);
   virtual int Rename(const char* from, const char* to);
+  // Like Rename, but fails with EEXIST instead of replacing an existing `to`.
+  virtual int RenameNoReplace(const char* from, const char* to);
   virtual int Unlink(const char* path);
   virtual int Mkdir(const char* path, int mode);
+  virtual int Lstat(const char* path, struct stat* st);
+  virtual int Fstat(int fd, struct stat* st);
+};
+
+// How a whole file is written.
+struct WriteOptions {
+  int pngWidth = -1;  // with pngHeight (both >= 0): w and h in the `file` event
+  int pngHeight = -1;
+  bool traced = true;  // false for debugging dumps, which are not the game's files
+};
+
+// A file that grows by appends: the trace, an events log. Open it, Write lines, Close it. The
+// first failed write logs one error line; the stream then stays failed and quiet, and Close()
+// reports it. Not copyable; closes itself when destroyed.
+class FileStream {
+ public:
+  enum class Start {
+    Fresh,   // a new empty file replaces whatever regular file or symlink was there
+    Append,  // keeps an existing regular file of ours and writes after its end
+  };
+
+  FileStream() = default;
+  ~FileStream();
+  FileStream(const FileStream&) = delete;
+  FileStream& operator=(const FileStream&) = delete;
+
+  // Opens `path`. An existing character device or FIFO (/dev/null, /dev/full, a pipe) is written
+  // as it is; /dev/stdout, /dev/stderr and /dev/fd/N write to that descriptor. False, with
+  // Error() saying why (nothing logged: the caller reports it), when the path or its folder is
+  // refused or cannot be opened.
+  bool Open(const std::string& path, Start start);
+  bool IsOpen() const { return fd_ >= 0; }
+  // Writes all of `bytes`; false once any write has failed.
+  bool Write(std::string_view bytes);
+  // fsync: for a log that must survive a crash of the machine, not only of the game.
+  bool Sync();
+  // Closes the stream; false when a write, sync or the close itself failed.
+  bool Close();
+  bool Failed() const { return failed_; }
+  const std::string& Error() const { return error_; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  void FailOnce(const char* step, int err);
+
+  int fd_ = -1;
+  bool failed_ = false;
+  std::string path_;
+  std::string error_;
 };
 
 class Files {
  public:
-  // Sets the three folders (created when missing; the cache folder as 0700, and tightened to
-  // 0700 when it already exists with looser rights).
-  static void SetRoots(const std::string& dataDir, const std::string& cacheDir,
+  // Sets the three folders, creating them when missing. The cache folder (it holds the
+  // player's photo) is made 0700, tightened to 0700 when it is ours and only readable by
+  // others, and refused with one error line when it is a symlink, not a folder, another
+  // user's, or writable by others: a fresh private folder under $TMPDIR (else /tmp) is used
+  // instead. True when the data and pictures folders exist afterwards (a refused cache is
+  // replaced, so it never makes this false).
+  static bool SetRoots(const std::string& dataDir, const std::string& cacheDir,
                        const std::string& picturesDir);
   static const std::string& DataDir();
   static const std::string& CacheDir();
@@ -42,15 +101,23 @@ class Files {
   static std::string DefaultCacheDir();
   static std::string DefaultPicturesDir();
 
+  // Why files must not be written into `folder`, or empty when they may: it is looked at with
+  // lstat and must be a folder, not a symlink, owned by us or by root, and not writable by
+  // others (unless sticky, as /tmp is, where no one can replace another's files).
+  static std::string FolderProblem(const std::string& folder);
+
   // Replaces `path` with `bytes` atomically. False (with one error line logged saying which
   // step failed) on failure; the old file is then intact and the temporary file removed. One
   // exception: when only the final fsync of the folder fails, the new file is already in place
   // but not known to be durable, so it still reports false. A symlink at `path` is replaced,
-  // never written through. `pngWidth`/`pngHeight` (when >= 0) add w, h to the file event.
+  // never written through; anything else that is not a regular file is refused.
+  static bool WriteAtomic(const std::string& path, std::string_view bytes,
+                          const WriteOptions& options);
   static bool WriteAtomic(const std::string& path, std::string_view bytes, int pngWidth = -1,
                           int pngHeight = -1);
-  // Reads a whole regular file, never through a symlink. False with errno set on failure
-  // (ENOENT for a missing file, ELOOP for a symlink).
+  // Reads a whole regular file, never through a symlink, never blocking on a FIFO. False with
+  // errno set on failure: ENOENT for a missing file, ELOOP for a symlink, EISDIR for a folder,
+  // EINVAL for any other file that is not a regular one.
   static bool ReadAll(const std::string& path, std::string& out);
   // Creates `path` and its missing parents. True when it is a folder afterwards.
   static bool MakeDirs(const std::string& path, int mode = 0755);

@@ -17,9 +17,16 @@ namespace {
 constexpr std::string_view kHeader = "denim-prefs 1\n";
 constexpr std::string_view kEnd = "end ";
 
+// Old stores kept aside: <name>.corrupt, then .corrupt.2 up to .corrupt.9. Once all are taken
+// the newest replaces .corrupt.9, so the first ones and the latest are kept, and a store that
+// breaks at every start cannot fill the disk.
+constexpr int kAsideSlots = 9;
+
 struct Store {
   std::string path;
   std::map<std::string, int32_t> values;
+  // Why this store is not saved (said once, when it was opened); empty when it is.
+  std::string noSave;
 };
 
 Store& S() {
@@ -139,17 +146,70 @@ bool ParseEnd(std::string_view line, std::string_view body, size_t count, std::s
   return true;
 }
 
-void KeepAside(const std::string& path, const std::string& why) {
-  const std::string aside = path + ".corrupt";
-  const std::string label = Files::TraceLabel(path);
-  if (Files::Ops().Rename(path.c_str(), aside.c_str()) != 0) {
+std::string AsideName(const std::string& path, int slot) {
+  return slot == 1 ? path + ".corrupt" : path + ".corrupt." + std::to_string(slot);
+}
+
+// Moves the store at `path` to the first free aside name; that name, or empty (errno set).
+std::string MoveAside(const std::string& path) {
+  FileOps& ops = Files::Ops();
+  for (int slot = 1; slot < kAsideSlots; ++slot) {
+    const std::string aside = AsideName(path, slot);
+    if (ops.RenameNoReplace(path.c_str(), aside.c_str()) == 0) return aside;
+    if (errno != EEXIST) return {};
+  }
+  const std::string last = AsideName(path, kAsideSlots);
+  return ops.Rename(path.c_str(), last.c_str()) == 0 ? last : std::string();
+}
+
+// A store that is there but cannot be used is never saved over: it is moved aside, or, when
+// that fails too, the game plays on without saving.
+void KeepAside(Store& s, const std::string& why) {
+  const std::string label = Files::TraceLabel(s.path);
+  const std::string aside = MoveAside(s.path);
+  if (aside.empty()) {
+    const std::string err = std::strerror(errno);
+    s.noSave = "it could not be kept aside";
     Log::Error("the settings store " + label + " is unreadable (" + why +
-               "); starting with defaults; it could not be kept aside (" + std::strerror(errno) +
-               ")");
+               "); starting with defaults; it could not be kept aside (" + err +
+               "), so the game plays on without saving over it");
     return;
   }
   Log::Error("the settings store " + label + " is unreadable (" + why +
-             "); starting with defaults; the old file is kept as " + label + ".corrupt");
+             "); starting with defaults; the old file is kept as " + Files::TraceLabel(aside));
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Something that is not a store file stands at the path, or its folder is not fit: nothing
+// there is touched, and nothing is saved.
+void PlayWithoutSaving(Store& s, const std::string& why) {
+  s.noSave = why;
+  Log::Error("the settings store " + Files::TraceLabel(s.path) + " cannot be used: " + why +
+             "; starting with defaults, and the game plays on without saving");
+}
+
+// ReadAll failed with `err`: says so and decides whether the store may be saved.
+void Unreadable(Store& s, int err) {
+  switch (err) {
+    case ENOENT:
+      return;
+    case ELOOP:
+      // A symlink is not the store: it is never read through, and a save replaces it.
+      Log::Error("the settings store " + Files::TraceLabel(s.path) +
+                 " is a symlink; it is not read through; starting with defaults");
+      return;
+    case EISDIR:
+      return PlayWithoutSaving(s, "it is a folder");
+    case EINVAL:
+      return PlayWithoutSaving(s, "it is not a regular file");
+    default:
+      return KeepAside(s, std::strerror(err));
+  }
 }
 
 }  // namespace
@@ -208,17 +268,15 @@ void Prefs::Open(const std::string& path) {
   Store& s = S();
   s.path = path;
   s.values.clear();
+  s.noSave.clear();
+  if (const std::string why = Files::FolderProblem(FolderOf(path)); !why.empty()) {
+    return PlayWithoutSaving(s, "its folder " + why);
+  }
   Files::RemoveStaleTemps(path);
   std::string text;
-  if (!Files::ReadAll(path, text)) {
-    if (errno != ENOENT) {
-      Log::Error("cannot read the settings store " + Files::TraceLabel(path) + " (" +
-                 std::strerror(errno) + "); starting with defaults");
-    }
-    return;
-  }
+  if (!Files::ReadAll(path, text)) return Unreadable(s, errno);
   std::string why;
-  if (!Decode(text, s.values, why)) KeepAside(path, why);
+  if (!Decode(text, s.values, why)) KeepAside(s, why);
 }
 
 const std::string& Prefs::Path() {
@@ -254,6 +312,8 @@ bool Prefs::Save() {
   bool ok = false;
   if (s.path.empty()) {
     Log::Error("cannot save the settings store: it was never opened");
+  } else if (!s.noSave.empty()) {
+    // Said once when the store was opened; the values stay in memory.
   } else {
     ok = Files::WriteAtomic(s.path, Encode(s.values));
   }

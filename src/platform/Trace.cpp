@@ -1,14 +1,14 @@
 #include "platform/Trace.h"
 
 #include <cmath>
-#include <cstdio>
-#include <memory>
+
+#include "platform/Files.h"
 
 namespace denim {
 
 namespace {
 struct TraceState {
-  std::FILE* file = nullptr;
+  FileStream file;
   bool memory = false;
   std::vector<std::string> lines;
   int64_t frame = 0;
@@ -26,11 +26,12 @@ double RoundedTime(double t) {
 }
 }  // namespace
 
-bool Trace::Open(const std::string& path) {
+bool Trace::Open(const std::string& path, std::string* error) {
   Close();
-  TraceState& s = State();
-  s.file = std::fopen(path.c_str(), "w");
-  return s.file != nullptr;
+  FileStream& file = State().file;
+  if (file.Open(path, FileStream::Start::Fresh)) return true;
+  if (error) *error = file.Error();
+  return false;
 }
 
 void Trace::CaptureToMemory() {
@@ -38,21 +39,21 @@ void Trace::CaptureToMemory() {
   State().memory = true;
 }
 
-void Trace::Close() {
+bool Trace::Close() {
   TraceState& s = State();
-  if (s.file) std::fclose(s.file);
-  s.file = nullptr;
+  const bool ok = s.file.Close();
   s.memory = false;
   s.lines.clear();
+  return ok;
 }
 
 bool Trace::IsOn() {
-  return State().file || State().memory;
+  return State().file.IsOpen() || State().memory;
 }
 
 void Trace::Emit(const char* ev, const Json& fields) {
   TraceState& s = State();
-  if (!s.file && !s.memory) return;
+  if (!IsOn()) return;
   Json line;
   line["f"] = s.frame;
   line["t"] = RoundedTime(s.time);
@@ -62,10 +63,10 @@ void Trace::Emit(const char* ev, const Json& fields) {
   }
   std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace);
   if (s.memory) s.lines.push_back(text);
-  if (s.file) {
+  if (s.file.IsOpen()) {
+    // One write a line: what a killed run leaves is whole lines.
     text.push_back('\n');
-    std::fwrite(text.data(), 1, text.size(), s.file);
-    std::fflush(s.file);
+    s.file.Write(text);
   }
 }
 

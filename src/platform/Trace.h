@@ -15,11 +15,14 @@ using Json = nlohmann::ordered_json;
 
 class Trace {
  public:
-  // Writes to a file (replacing it); false if it cannot be opened.
-  static bool Open(const std::string& path);
+  // Writes to a fresh file at `path` through Files' safe writer (a symlink there is replaced,
+  // never followed; /dev/null, /dev/stdout and the like are written as they are). False, with
+  // `error` saying why, if it cannot be opened. A write that fails later is logged once.
+  static bool Open(const std::string& path, std::string* error = nullptr);
   // Keeps the lines in memory, readable through Lines().
   static void CaptureToMemory();
-  static void Close();
+  // Ends the trace; false when a line of it could not be written (the run then fails).
+  static bool Close();
   static bool IsOn();
 
   // Appends one event; `fields` is an object whose members follow "f", "t" and "ev".

@@ -122,7 +122,10 @@ TEST(LevelRoad, TheWishAndTheModelFollowTheSeed) {
   ASSERT_FALSE(a.empty());
   std::string other;
   for (uint64_t seed = 8; seed < 14 && (other.empty() || other == a); ++seed) {
-    other = wish(Play(d, seed, "c" + std::to_string(seed), start));
+    // Appended, not "c" + std::string&&: GCC 12 at -O3 reports a false -Wrestrict overlap there.
+    std::string tag = "c";
+    tag += std::to_string(seed);
+    other = wish(Play(d, seed, tag, start));
   }
   EXPECT_NE(other, a);
 }

@@ -1,12 +1,15 @@
 #include "platform/Prefs.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -128,6 +131,140 @@ TEST_F(PrefsTest, AnUnreadableStoreStartsWithDefaultsAndIsKeptAside) {
     ASSERT_TRUE(Prefs::Save());
     Prefs::Open(path);
     EXPECT_EQ(Prefs::Values(), (Values{{"coins", 1}}));
+  }
+}
+
+// A store that is there but cannot be read holds the player's coins: it is kept aside like a
+// corrupt one, never replaced by the first save.
+TEST_F(PrefsTest, AStoreThatCannotBeReadIsKeptAsideNotSavedOver) {
+  const std::string saved = Prefs::Encode({{"coins", 250}});
+  struct Case {
+    const char* name;
+    std::function<void(FaultOps&)> deny;
+  };
+  std::vector<Case> cases = {
+      {"a read that fails", [](FaultOps& ops) { ops.fault = Fault::OpenExisting; }},
+  };
+  // Root reads any file whatever its mode: there only the injected failure shows the case.
+  if (::geteuid() != 0) {
+    cases.push_back({"no read permission", [&](FaultOps&) { ::chmod(path.c_str(), 0); }});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::unlink((path + ".corrupt").c_str());
+    WriteFile(path, saved);
+    Trace::CaptureToMemory();
+    FaultOps ops;
+    ops.err = EACCES;
+    c.deny(ops);
+    {
+      ScopedOps scoped(&ops);
+      Prefs::Open(path);
+    }
+    EXPECT_TRUE(Prefs::Values().empty());
+    const auto lines = TraceCapture::LogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string text = lines[0]["text"];
+    EXPECT_NE(text.find("Permission denied"), std::string::npos) << text;
+    EXPECT_NE(text.find("data/prefs.txt.corrupt"), std::string::npos) << text;
+
+    Prefs::SetInt("coins", 1);
+    ASSERT_TRUE(Prefs::Save());
+    ::chmod((path + ".corrupt").c_str(), 0600);
+    EXPECT_EQ(ReadFile(path + ".corrupt"), saved);
+  }
+}
+
+// Each corruption is kept: the first ones and always the newest, in a bounded set of names.
+TEST_F(PrefsTest, EveryCorruptStoreIsKeptAsideAndNoneOverwritesTheFirst) {
+  constexpr int kCorruptions = 12;
+  for (int i = 1; i <= kCorruptions; ++i) {
+    WriteFile(path, "broken store " + std::to_string(i));
+    Trace::CaptureToMemory();
+    Prefs::Open(path);
+    const auto lines = TraceCapture::LogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string kept =
+        i == 1 ? "prefs.txt.corrupt" : "prefs.txt.corrupt." + std::to_string(std::min(i, 9));
+    EXPECT_NE(lines[0]["text"].get<std::string>().find("data/" + kept), std::string::npos)
+        << lines[0]["text"];
+  }
+  EXPECT_EQ(ReadFile(path + ".corrupt"), "broken store 1");
+  for (int slot = 2; slot <= 8; ++slot) {
+    EXPECT_EQ(ReadFile(path + ".corrupt." + std::to_string(slot)),
+              "broken store " + std::to_string(slot));
+  }
+  EXPECT_EQ(ReadFile(path + ".corrupt.9"), "broken store " + std::to_string(kCorruptions));
+  EXPECT_EQ(ListDir(Files::DataDir()).size(), 9u);
+}
+
+// What cannot be used and cannot be moved aside is left alone: the game plays on with
+// defaults, says so once, and no save replaces it.
+TEST_F(PrefsTest, AStoreThatCannotBeUsedOrKeptAsideIsNeverSavedOver) {
+  const std::string victim = tmp / "victim";
+  ASSERT_EQ(::mkdir(victim.c_str(), 0700), 0);
+  struct Case {
+    const char* name;
+    const char* logged;
+    // Plants what stands in the way; returns the path that must stay as it is.
+    std::function<std::string(FaultOps&)> plant;
+  };
+  const Case cases[] = {
+      {"a folder at the path", "it is a folder",
+       [&](FaultOps&) {
+         EXPECT_EQ(::mkdir(path.c_str(), 0700), 0);
+         return path;
+       }},
+      // Opening a FIFO for reading waits for a writer: the start must not.
+      {"a FIFO at the path", "not a regular file",
+       [&](FaultOps&) {
+         EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         return path;
+       }},
+      {"a corrupt store that cannot be moved", "could not be kept aside",
+       [&](FaultOps& ops) {
+         WriteFile(path, "broken");
+         ops.fault = Fault::Rename;
+         return path;
+       }},
+      {"a data folder that is a symlink", "is a symlink",
+       [&](FaultOps&) {
+         ::rmdir(Files::DataDir().c_str());
+         EXPECT_EQ(::symlink(victim.c_str(), Files::DataDir().c_str()), 0);
+         return Files::DataDir();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    Files::SetRoots(dir / "data", dir / "cache", dir / "pictures");
+    path = Files::DataDir() + "/prefs.txt";
+    FaultOps ops;
+    const std::string watched = c.plant(ops);
+    struct stat before {};
+    ASSERT_EQ(::lstat(watched.c_str(), &before), 0);
+    Trace::CaptureToMemory();
+    {
+      ScopedOps scoped(&ops);
+      Prefs::Open(path);
+    }
+    Prefs::SetInt("coins", 7);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Prefs::Save());
+    EXPECT_EQ(Prefs::GetInt("coins"), 7);  // play goes on with the values in memory
+
+    const auto lines = TraceCapture::LogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string text = lines[0]["text"];
+    EXPECT_NE(text.find(c.logged), std::string::npos) << text;
+    EXPECT_NE(text.find("without saving"), std::string::npos) << text;
+    const auto saves = Trace::Events("store");
+    ASSERT_FALSE(saves.empty());
+    EXPECT_EQ(saves.back()["ok"], false);
+    struct stat after {};
+    ASSERT_EQ(::lstat(watched.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_TRUE(ListDir(victim).empty());
   }
 }
 

@@ -78,8 +78,19 @@ inline bool IsSymlink(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-// The step of WriteAtomic a FaultOps makes fail.
-enum class Fault { None, Open, Write, ShortThenFail, Fsync, Close, Rename, FolderFsync };
+// The step a FaultOps makes fail: those of WriteAtomic, and opening an existing file (to read
+// it or append to it).
+enum class Fault {
+  None,
+  Open,
+  Write,
+  ShortThenFail,
+  Fsync,
+  Close,
+  Rename,
+  FolderFsync,
+  OpenExisting
+};
 
 inline const char* FaultName(Fault f) {
   switch (f) {
@@ -99,6 +110,8 @@ inline const char* FaultName(Fault f) {
       return "rename";
     case Fault::FolderFsync:
       return "folder fsync";
+    case Fault::OpenExisting:
+      return "opening an existing file";
   }
   return "?";
 }
@@ -110,10 +123,15 @@ class FaultOps : public FileOps {
   int err = EIO;
   size_t maxWrite = 0;  // > 0: every write stores at most this many bytes
   int folderFd = -1;
+  // Lstat of this path reports `fakeOwner` as its owner (a folder of another user, without
+  // needing root to make one).
+  std::string fakeOwnerOf;
+  uid_t fakeOwner = 0;
 
   int Open(const char* p, int f, int m) override {
     const bool folder = (f & O_DIRECTORY) != 0;
     if (!folder && (f & O_CREAT) && fault == Fault::Open) return Fail();
+    if (!folder && !(f & O_CREAT) && fault == Fault::OpenExisting) return Fail();
     const int fd = FileOps::Open(p, f, m);
     if (folder) folderFd = fd;
     return fd;
@@ -146,6 +164,15 @@ class FaultOps : public FileOps {
   int Rename(const char* a, const char* b) override {
     if (fault == Fault::Rename) return Fail();
     return FileOps::Rename(a, b);
+  }
+  int RenameNoReplace(const char* a, const char* b) override {
+    if (fault == Fault::Rename) return Fail();
+    return FileOps::RenameNoReplace(a, b);
+  }
+  int Lstat(const char* p, struct stat* st) override {
+    const int r = FileOps::Lstat(p, st);
+    if (r == 0 && !fakeOwnerOf.empty() && fakeOwnerOf == p) st->st_uid = fakeOwner;
+    return r;
   }
 
  private:

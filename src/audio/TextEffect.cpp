@@ -21,16 +21,18 @@ void TextEffect::Setup() {
   canvas->planeDistance = 0.1f;
 }
 
+// An empty phrase or burst list stops the play at the step that draws from it, after what
+// came before: the holder shows (with the old word) but is never hidden.
 void TextEffect::Play() {
+  holder->gameObject()->SetActive(true);
   if (!textEffectData || textEffectData->phrases.empty()) {
     throw ContentError("textEffectData has no phrases");
   }
-  if (wordsBgParticles.empty()) throw ContentError("wordsBgParticles is empty");
-  holder->gameObject()->SetActive(true);
   const auto& phrases = textEffectData->phrases;
   effectText->SetText(
       phrases[static_cast<size_t>(Random::Range(0, static_cast<int>(phrases.size())))]);
   ShowAtRandomSpot();
+  if (wordsBgParticles.empty()) throw ContentError("wordsBgParticles is empty");
   const int burst = Random::Range(0, static_cast<int>(wordsBgParticles.size()));
   wordsBgParticles[static_cast<size_t>(burst)]->Play();
   StartSequence(HideLater());

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "audio/AudioManagerMain.h"
 #include "audio/EmojiParticles_Manager.h"
 #include "audio/TextEffect.h"
 #include "content/GameArt.h"
@@ -30,6 +29,10 @@ using ui::Place;
 constexpr Vec2 kTop{0.5f, 1};
 constexpr Vec2 kBottom{0.5f, 0};
 constexpr int kChooserSlots = 6;
+// The overlay's roots, in drawing order.
+constexpr int kHudOrder = 0;
+constexpr int kEndPanelsOrder = 1;
+constexpr int kFadeOrder = 2;
 const Color kPaintColors[kChooserSlots] = {Color::Hex(0xFF5C8A), Color::Hex(0xFFB347),
                                            Color::Hex(0xFFE066), Color::Hex(0x6ED3A8),
                                            Color::Hex(0x6FA8FF), Color::Hex(0xB38CFF)};
@@ -108,10 +111,8 @@ void ReferenceImage(Transform* hud, UIManager* m, HudParts& parts) {
   ref->refImage = sticker;
   m->refrenceImage = ref;
   Ref<RefrenceImage> refRef(ref);
-  card->gameObject()->AddComponent<Button>()->onClick.AddListener([refRef] {
-    AudioManagerMain::instance->Play("button");
-    refRef->OnImagePressed();
-  });
+  card->gameObject()->AddComponent<Button>()->onClick.AddListener(
+      [refRef] { refRef->OnImagePressed(); });
   // The wish shows once the level starts (the start control shows the card).
   card->gameObject()->SetActive(false);
 }
@@ -282,8 +283,10 @@ void Words(Transform* canvas) {
   card->gameObject()->SetActive(false);
 }
 
-void Panels(Transform* canvas, UIManager* m) {
-  Image* share = ui::MakeCard("ShareEndPanel", canvas, Place{{0.5f, 0.5f}, {0, 0}, {960, 1500}});
+// The end panels, on their own root: the share panel hides the HUD while it takes its photo,
+// and what it and the win panel run must go on meanwhile.
+void Panels(Transform* root, UIManager* m) {
+  Image* share = ui::MakeCard("ShareEndPanel", root, Place{{0.5f, 0.5f}, {0, 0}, {960, 1500}});
   share->gameObject()->AddComponent<ScreenShareEndPanel>();
   ui::MakeText("ShareTitle", share->transform(), Place{kTop, {0, -110}, {800, 110}},
                "Strike a pose!", 72, ui::kAccent);
@@ -293,25 +296,33 @@ void Panels(Transform* canvas, UIManager* m) {
                  ui::kAccent, nullptr);
   m->screenShareEndPanel = Hidden(share->gameObject());
 
-  Image* win = ui::MakeCard("WinPanel", canvas, Place{{0.5f, 0.5f}, {0, 0}, {900, 1200}});
+  Image* win = ui::MakeCard("WinPanel", root, Place{{0.5f, 0.5f}, {0, 0}, {900, 1200}});
   m->winPanel = win->gameObject()->AddComponent<WinPanel>();
   ui::MakeText("WinTitle", win->transform(), Place{kTop, {0, -110}, {800, 110}}, "Great job!", 72,
                ui::kAccent);
   Hidden(win->gameObject());
 }
+
+// A root canvas of the overlay; higher `order` draws later and takes taps first.
+SceneObject* OverlayRoot(const std::string& name, int order) {
+  SceneObject* o = World::Current().CreateObject(name);
+  o->AddComponent<RectTransform>();
+  o->AddComponent<Canvas>()->sortingOrder = order;
+  return o;
+}
 }  // namespace
 
 HudParts BuildHud(const std::vector<Color>& jeansSwatches) {
   HudParts parts;
-  World& w = World::Current();
-  SceneObject* canvasObject = w.CreateObject("HUD");
-  canvasObject->AddComponent<RectTransform>();
-  canvasObject->AddComponent<Canvas>();
-  auto* m = canvasObject->AddComponent<UIManager>();
-  parts.canvas = canvasObject;
+  SceneObject* hudRoot = OverlayRoot("HUD", kHudOrder);
+  auto* m = hudRoot->AddComponent<UIManager>();
+  parts.canvas = hudRoot;
   parts.uiManager = m;
-  Transform* canvas = canvasObject->transform();
+  Transform* canvas = hudRoot->transform();
 
+  // First, so every HUD control drawn after it takes its taps: the start area only gets the
+  // taps that land on no control (the flip button works before the level starts too).
+  parts.startButton = StartControl(canvas, m);
   RectTransform* inGame = ui::Stretched("InGameHolder", canvas);
   m->inGameHolder = inGame->gameObject();
   Transform* hud = inGame->transform();
@@ -321,12 +332,15 @@ HudParts BuildHud(const std::vector<Color>& jeansSwatches) {
   Choosers(hud, m, jeansSwatches);
   StageButtons(hud, m);
   Holders(hud, m);
-  parts.startButton = StartControl(canvas, m);
   Effects(canvas, m);
   Words(canvas);
-  Panels(canvas, m);
 
-  Image* fade = ui::MakeImage("FadeImage", canvas, Place{}, nullptr, Color::White());
+  parts.endPanels = OverlayRoot("EndPanels", kEndPanelsOrder);
+  Panels(parts.endPanels->transform(), m);
+
+  // Over everything, the end panels included: the fade to white ends every level.
+  SceneObject* fadeRoot = OverlayRoot("FadeOverlay", kFadeOrder);
+  Image* fade = ui::MakeImage("FadeImage", fadeRoot->transform(), Place{}, nullptr, Color::White());
   fade->rectTransform()->Stretch();
   fade->raycastTarget = false;
   m->fadeImage = fade;

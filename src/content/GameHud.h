@@ -1,6 +1,6 @@
 // The authored overlay of the game scene: the HUD with its labels, progress tracker, stage
-// controls and choosers, the reference image, the start control, the end panels, the
-// emoji bursts, the white burst and the fade overlay.
+// controls and choosers, the reference image, the start control, the emoji bursts and the
+// white burst; the end panels; the fade overlay.
 #pragma once
 
 #include <vector>
@@ -14,9 +14,12 @@ class SceneObject;
 class Transform;
 class UIManager;
 
+// Three root canvases, drawn in this order: "HUD" (carries UIManager; the share panel hides
+// it for its photo), "EndPanels" (the share and win panels) and "FadeOverlay" (the fade).
 struct HudParts {
-  SceneObject* canvas = nullptr;
+  SceneObject* canvas = nullptr;  // the HUD root
   UIManager* uiManager = nullptr;
+  SceneObject* endPanels = nullptr;
   SceneObject* startButton = nullptr;
   Image* wishJeans = nullptr;  // the reference image's jeans, tinted with the wish
 };

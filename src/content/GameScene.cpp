@@ -36,10 +36,12 @@
 namespace denim {
 
 namespace {
-// Where the three places stand in the world, apart so each camera sees only its own.
-constexpr Vec3 kStartArea{0, 0, 0};
-constexpr Vec3 kDesign{12, 0, 0};
-constexpr Vec3 kCatwalk{30, 0, 0};
+// Where the three places stand in the world, in a row along -x, 16 units apart so each
+// camera sees only its own. The catwalk stands at the origin: the model's on-stage burst
+// plays at a fixed world spot, (0, 0.75, 1), just in front of the catwalk camera.
+constexpr Vec3 kCatwalk{0, 0, 0};
+constexpr Vec3 kDesign{-16, 0, 0};
+constexpr Vec3 kStartArea{-32, 0, 0};
 constexpr int kAudiencePerRow = 5;
 constexpr int kAudienceColors = 8;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/RectTransform.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/ui/Text.h"
 #include "support/GameFixture.h"
 
@@ -33,7 +34,7 @@ TEST_F(Words, AWordShowsForTwoSecondsAndASecondPlaySharesTheHolder) {
   EXPECT_FALSE(holder->activeSelf());
 }
 
-TEST_F(Words, ASecondTextEffectStaysUnregisteredAndNoPhrasesIsAnAuthoringError) {
+TEST_F(Words, ASecondTextEffectStaysUnregistered) {
   LoadGame();
   TextEffect* first = TextEffect::instance.Get();
   SceneObject* o = world.CreateObject("TextEffect2");
@@ -41,11 +42,38 @@ TEST_F(Words, ASecondTextEffectStaysUnregisteredAndNoPhrasesIsAnAuthoringError) 
   Frames(1);
   EXPECT_EQ(TextEffect::instance.Get(), first);
   EXPECT_NE(world.Find("TextEffect2", true), nullptr);  // left alone
-  first->textEffectData = std::make_shared<const TextEffectData>();
-  world.Guard(first, "press", [first] { first->Play(); });
+}
+
+// An empty list stops the play at the step that draws from it: what came before is done,
+// nothing after it (no burst, no hiding).
+TEST_F(Words, AnEmptyListStopsThePlayAtItsStep) {
+  LoadGame();
+  TextEffect& words = *TextEffect::instance;
+  SceneObject* holder = words.holder->gameObject();
+  const auto phrases = words.textEffectData;
+  const auto bursts = words.wordsBgParticles;
+
+  words.effectText->SetText("before");
+  words.textEffectData = std::make_shared<const TextEffectData>();
+  world.Guard(&words, "press", [&words] { words.Play(); });
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_NE(Errors()[0].find("textEffectData has no phrases"), std::string::npos);
-  EXPECT_FALSE(first->holder->gameObject()->activeSelf());
+  EXPECT_TRUE(holder->activeSelf());  // step 1 done
+  EXPECT_EQ(words.effectText->text, "before");
+
+  holder->SetActive(false);
+  words.textEffectData = phrases;
+  words.wordsBgParticles.clear();
+  words.holder->SetAnchoredPosition({999, 999});
+  world.Guard(&words, "press", [&words] { words.Play(); });
+  ASSERT_EQ(Errors().size(), 2u);
+  EXPECT_NE(Errors()[1].find("wordsBgParticles is empty"), std::string::npos);
+  EXPECT_TRUE(holder->activeSelf());
+  EXPECT_NE(words.effectText->text, "before");  // a phrase was drawn
+  EXPECT_LT(words.holder->anchoredPosition.x, 250);
+  for (const auto& b : bursts) EXPECT_FALSE(b->isPlaying());
+  Seconds(2.5);
+  EXPECT_TRUE(holder->activeSelf());  // the hiding sequence never started
 }
 
 }  // namespace

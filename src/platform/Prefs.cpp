@@ -20,6 +20,7 @@ constexpr std::string_view kEnd = "end ";
 struct Store {
   std::string path;
   std::map<std::string, int32_t> values;
+  bool dirty = false;  // changed since it was opened or last saved
 };
 
 Store& S() {
@@ -208,6 +209,7 @@ void Prefs::Open(const std::string& path) {
   Store& s = S();
   s.path = path;
   s.values.clear();
+  s.dirty = false;
   Files::RemoveStaleTemps(path);
   std::string text;
   if (!Files::ReadAll(path, text)) {
@@ -232,6 +234,7 @@ int32_t Prefs::GetInt(const std::string& key, int32_t defaultValue) {
 
 void Prefs::SetInt(const std::string& key, int32_t value) {
   S().values[key] = value;
+  S().dirty = true;
   Trace::Emit("store", {{"key", key}, {"value", value}});
 }
 
@@ -241,11 +244,13 @@ bool Prefs::HasKey(const std::string& key) {
 
 void Prefs::DeleteKey(const std::string& key) {
   if (S().values.erase(key) == 0) return;
+  S().dirty = true;
   Trace::Emit("store", {{"key", key}, {"deleted", true}});
 }
 
 void Prefs::DeleteAll() {
   S().values.clear();
+  S().dirty = true;
   Trace::Emit("store", {{"deleteAll", true}});
 }
 
@@ -257,10 +262,15 @@ bool Prefs::Save() {
   } else {
     ok = Files::WriteAtomic(s.path, Encode(s.values));
   }
+  if (ok) s.dirty = false;
   Json fields = {{"save", true}};
   if (!ok) fields["ok"] = false;
   Trace::Emit("store", fields);
   return ok;
+}
+
+bool Prefs::IsDirty() {
+  return S().dirty;
 }
 
 const std::map<std::string, int32_t>& Prefs::Values() {

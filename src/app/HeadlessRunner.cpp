@@ -152,7 +152,8 @@ bool HeadlessRunner::CheckControls(const Script& script) {
   const std::set<std::string> known(names.begin(), names.end());
   for (const ScriptStep& step : script.steps) {
     if (step.command != "press" || known.count(step.text)) continue;
-    failure_ = LineFailure(step, "the scene has no control named " + EchoWord(step.text));
+    failure_ = LineFailure(
+        step, "no shown control named " + EchoWord(step.text) + ": the scene has no such control");
     return false;
   }
   return true;

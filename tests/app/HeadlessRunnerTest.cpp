@@ -142,7 +142,7 @@ TEST(HeadlessRun, APressOfAControlTheSceneLacksFailsBeforeTheFirstFrame) {
   auto r =
       RunDenim("--headless --script " + d / "s.txt" + " --trace " + d / "t.jsonl" + Folders(d));
   EXPECT_EQ(r.status, 3);
-  EXPECT_NE(r.output.find("s.txt:3: the scene has no control named \"Noxxx"), std::string::npos)
+  EXPECT_NE(r.output.find("s.txt:3: no shown control named \"Noxxx"), std::string::npos)
       << r.output.substr(0, 2000);
   EXPECT_EQ(r.output.find(std::string(100, 'x')), std::string::npos) << "the name was not cut";
   EXPECT_FALSE(std::filesystem::exists(d / "shot.png"));

@@ -85,8 +85,11 @@ bool PaintCanvas::Paint(const Brush& brush, Vec2 uv) {
     if (brush.shape == BrushShape::Round) {
       // Only the pixels of this row inside the circle.
       const float half = std::sqrt(1 - dy * dy) * radius;
-      sx0 = std::max(x0, static_cast<int>(std::ceil(cx - half - 0.5f)));
-      sx1 = std::min(x1, static_cast<int>(std::floor(cx + half - 0.5f)));
+      const float a = std::max(fx0, std::ceil(cx - half - 0.5f));
+      const float b = std::min(fx1, std::floor(cx + half - 0.5f));
+      if (!(a <= b)) continue;
+      sx0 = static_cast<int>(a);
+      sx1 = static_cast<int>(b);
     }
     if (sx0 > sx1) continue;
     const float dy2 = dy * dy, ady = std::abs(dy);

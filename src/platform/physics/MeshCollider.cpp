@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/SceneObject.h"
+#include "platform/World.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Skinning.h"
@@ -24,6 +25,10 @@ bool IsSkinned(const Mesh& m) {
 }
 }  // namespace
 
+MeshCollider::~MeshCollider() {
+  std::erase(List(), this);
+}
+
 void MeshCollider::OnEnable() {
   List().push_back(this);
 }
@@ -37,10 +42,12 @@ const std::vector<MeshCollider*>& MeshCollider::Enabled() {
 }
 
 SkinnedMeshRenderer* MeshCollider::SkinSource() {
-  if (skinLookedUpFor_ == sharedMesh.get() && skin_ && skin_->sharedMesh == sharedMesh) {
-    return skin_.Get();
-  }
+  // Looked up again once a frame at most: casts in one frame share the answer.
+  const int64_t frame = World::Current().frameCount;
+  if (skinLookedUpFor_ == sharedMesh.get() && skinLookedUpAt_ == frame) return skin_.Get();
   skinLookedUpFor_ = sharedMesh.get();
+  skinLookedUpAt_ = frame;
+  if (skin_ && skin_->sharedMesh == sharedMesh) return skin_.Get();
   skin_ = Ref<SkinnedMeshRenderer>();
   for (Transform* t = transform(); t; t = t->Parent()) {
     auto* r = t->gameObject()->GetComponent<SkinnedMeshRenderer>();
@@ -86,7 +93,11 @@ bool MeshCollider::Raycast(Vec3 origin, Vec3 dir, float maxDistance, RaycastHit&
   if (!m) return false;
   // In the shape's space with the world direction carried over unnormalised, t stays the
   // world distance.
-  const Mat4 toLocal = glm::inverse(toWorld);
+  if (toWorld != toWorld_) {
+    toWorld_ = toWorld;
+    toLocal_ = glm::inverse(toWorld);
+  }
+  const Mat4& toLocal = toLocal_;
   const Vec3 lo = Vec3(toLocal * Vec4(origin, 1));
   const Vec3 ld = Vec3(toLocal * Vec4(dir, 0));
   TriangleHit th;

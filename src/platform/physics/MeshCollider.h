@@ -23,6 +23,8 @@ class MeshCollider : public Component {
  public:
   MeshPtr sharedMesh;  // none: never hit
 
+  // A world torn down without hooks (a test, the end of a benchmark) leaves no stale entry.
+  ~MeshCollider() override;
   void OnEnable() override;
   void OnDisable() override;
 
@@ -39,12 +41,15 @@ class MeshCollider : public Component {
   SkinnedMeshRenderer* SkinSource();
 
   TriangleBvh bvh_;
+  Mat4 toWorld_{1};  // the placement toLocal_ inverts
+  Mat4 toLocal_{1};
   const Mesh* builtFrom_ = nullptr;
   uint64_t builtVersion_ = 0;
   // Skinned: the renderer drawing sharedMesh, the pose the tree was built in, and the posed
   // copy of the mesh.
   Ref<SkinnedMeshRenderer> skin_;
   const Mesh* skinLookedUpFor_ = nullptr;
+  int64_t skinLookedUpAt_ = -1;
   std::vector<Mat4> pose_;
   std::vector<Mat4> nextPose_;
   Mesh posed_;

@@ -45,9 +45,10 @@ struct Box {
 };
 
 // Entry distance of the ray into the box, or > tMax when it misses.
-inline float BoxEntry(const Vec3& min, const Vec3& max, Vec3 o, Vec3 inv, float tMax) {
-  const Vec3 t0 = (min - o) * inv;
-  const Vec3 t1 = (max - o) * inv;
+// `oi` is the origin times `inv`, so each slab is one multiply-add.
+inline float BoxEntry(const Vec3& min, const Vec3& max, Vec3 oi, Vec3 inv, float tMax) {
+  const Vec3 t0 = min * inv - oi;
+  const Vec3 t1 = max * inv - oi;
   const Vec3 lo = glm::min(t0, t1), hi = glm::max(t0, t1);
   const float enter = std::max(std::max(lo.x, lo.y), std::max(lo.z, 0.0f));
   const float leave = std::min(std::min(hi.x, hi.y), std::min(hi.z, tMax));
@@ -165,11 +166,12 @@ uint32_t TriangleBvh::BuildNode(uint32_t first, uint32_t count, std::vector<Vec3
 bool TriangleBvh::Raycast(Vec3 origin, Vec3 direction, float maxT, TriangleHit& hit) const {
   if (nodes_.empty()) return false;
   const Vec3 inv(SafeInverse(direction.x), SafeInverse(direction.y), SafeInverse(direction.z));
+  const Vec3 oi = origin * inv;
   float best = maxT;
   bool found = false;
   uint32_t stack[2 * kMaxDepth + 2];
   int top = 0;
-  if (BoxEntry(nodes_[0].min, nodes_[0].max, origin, inv, best) > best) return false;
+  if (BoxEntry(nodes_[0].min, nodes_[0].max, oi, inv, best) > best) return false;
   stack[top++] = 0;
   while (top > 0) {
     const Node& node = nodes_[stack[--top]];
@@ -187,8 +189,8 @@ bool TriangleBvh::Raycast(Vec3 origin, Vec3 direction, float maxT, TriangleHit& 
       continue;
     }
     const uint32_t left = static_cast<uint32_t>(&node - nodes_.data()) + 1, right = node.first;
-    const float tl = BoxEntry(nodes_[left].min, nodes_[left].max, origin, inv, best);
-    const float tr = BoxEntry(nodes_[right].min, nodes_[right].max, origin, inv, best);
+    const float tl = BoxEntry(nodes_[left].min, nodes_[left].max, oi, inv, best);
+    const float tr = BoxEntry(nodes_[right].min, nodes_[right].max, oi, inv, best);
     // The nearer child is visited first, so far boxes are mostly culled by `best`.
     const bool hitL = tl <= best, hitR = tr <= best;
     if (hitL && hitR) {

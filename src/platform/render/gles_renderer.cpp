@@ -330,6 +330,8 @@ class GlesBackend final : public RenderBackend {
     if (mat.depthBias != 0) glDisable(GL_POLYGON_OFFSET_FILL);
   }
 
+  void PrepareTexture(const Texture& texture) override { BindTexture(&texture); }
+
   void DrawTriangles(const TriangleBatch& b) override {
     if (!b.vertices || b.vertexCount == 0) return;
     const bool hasTex = BindTexture(b.texture);

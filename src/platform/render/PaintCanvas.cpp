@@ -33,13 +33,7 @@ void PaintCanvas::Awake() {
 }
 
 namespace {
-// How much of the dab covers a pixel at distance d from its centre (1 = the rim): full inside
-// the hard core, then a smooth fall to nothing at the rim.
-float Coverage(float d, float core) {
-  if (d <= core) return 1.0f;
-  const float f = std::clamp((1.0f - d) / std::max(1e-3f, 1 - core), 0.0f, 1.0f);
-  return f * f * (3.0f - 2.0f * f);
-}
+constexpr int kBlock = 8;  // pixels worked on together, so the compiler can use vector lanes
 
 inline uint8_t Mix255(uint32_t d, uint32_t s, uint32_t a) {
   return static_cast<uint8_t>((d * (255 - a) + s * a + 127) / 255);
@@ -65,60 +59,65 @@ inline void BlendPixel(uint8_t* p, const uint8_t s[3], uint32_t a) {
   p[3] = static_cast<uint8_t>(ao * 255 + 0.5f);
 }
 
-// Two channels at a time in one 32-bit word: the 0x00ff00ff lanes of `d` towards `s` by
-// a / 256.
-inline uint32_t MixLanes(uint32_t d, uint32_t s, uint32_t a) {
-  const uint32_t rb = ((d & 0x00ff00ffu) * (256 - a) + (s & 0x00ff00ffu) * a) >> 8;
-  const uint32_t ga = ((d >> 8) & 0x00ff00ffu) * (256 - a) + ((s >> 8) & 0x00ff00ffu) * a;
-  return (rb & 0x00ff00ffu) | (ga & 0xff00ff00u);
+// What one row of a dab needs: where its pixels lie from the centre, and the brush.
+struct DabLine {
+  float fx;    // x distance of the first pixel from the centre, in radii
+  float step;  // one pixel, in radii
+  float dy2;   // the row's squared y distance, in radii
+  bool square;
+  float core2;   // squared radius of the full-strength core
+  float invRim;  // 1 / (1 - core2)
+  float alpha;   // the brush's, times 255
+  uint8_t src[4];
+  uint8_t pattern[kBlock * 4];  // the brush colour repeated, alpha full
+};
+
+// Coverage (0..255) of pixels first..first+kBlock-1 of the row: full inside the core, then a
+// smooth fall over the squared distance to nothing at the rim.
+template <bool Square>
+inline void BlockCoverage(const DabLine& l, int first, uint16_t out[kBlock]) {
+  for (int k = 0; k < kBlock; ++k) {
+    const float dx = l.fx + l.step * static_cast<float>(first + k);
+    const float dx2 = dx * dx;
+    // Clamps and maxima by absolute values: no branches, so the loop runs in vector lanes.
+    const float d2 = Square ? 0.5f * (dx2 + l.dy2 + std::abs(dx2 - l.dy2)) : dx2 + l.dy2;
+    const float x = (1.0f - d2) * l.invRim;
+    const float t = 0.5f * (std::abs(x) - std::abs(x - 1.0f) + 1.0f);  // x clamped to 0..1
+    out[k] = static_cast<uint16_t>(t * t * (3.0f - 2.0f * t) * l.alpha + 0.5f);
+  }
 }
 
-// One row of the dab: pixels [x0, x1], with d2(x) the squared distance (0..1 over the dab)
-// looked up in `lut`; [core0, core1] is where an opaque brush simply covers.
-template <int Bpp>
-void DabRow(uint8_t* row, int x0, int x1, int core0, int core1, float fx, float step, float dy2,
-            bool square, const uint8_t* lut, const uint8_t src[4]) {
-  uint32_t packed;  // the brush colour as an opaque RGBA word, in memory order
-  const uint8_t bytes[4] = {src[0], src[1], src[2], 255};
-  std::memcpy(&packed, bytes, 4);
-  for (int x = x0; x <= x1; ++x) {
-    if (x == core0) {
-      for (; x <= core1; ++x) std::memcpy(row + x * Bpp, bytes, Bpp);
-      if (x > x1) break;
+// One row: pixels [0, n) from `row`.
+template <int Bpp, bool Square>
+void DabRow(uint8_t* row, int n, const DabLine& l) {
+  uint16_t cover[kBlock];
+  for (int first = 0; first < n; first += kBlock) {
+    BlockCoverage<Square>(l, first, cover);
+    uint8_t* p = row + first * Bpp;
+    const int count = std::min(kBlock, n - first);
+    uint8_t opaque = 255;
+    if (Bpp == 4 && count == kBlock) {
+      for (int k = 0; k < kBlock; ++k) opaque &= p[k * 4 + 3];
     }
-    const float dx = fx + step * static_cast<float>(x - x0);
-    const float d2 = square ? std::max(dx * dx, dy2) : dx * dx + dy2;
-    const int i = std::min(PaintCanvas::kCoverageSteps,
-                           static_cast<int>(d2 * PaintCanvas::kCoverageSteps + 0.5f));
-    const uint32_t a = lut[i];
-    if (a == 0) continue;
-    uint8_t* p = row + x * Bpp;
-    if (Bpp == 4 && p[3] == 255) {
-      // Over an opaque pixel alpha stays full: a plain mix, two channels a multiply.
-      uint32_t d;
-      std::memcpy(&d, p, 4);
-      d = MixLanes(d, packed, a + (a >> 7));  // 0..255 to 0..256
-      std::memcpy(p, &d, 4);
+    if (count == kBlock && opaque == 255) {
+      // Over opaque pixels alpha stays full: a plain mix of every byte, in vector lanes.
+      uint16_t weight[kBlock * Bpp];
+      for (int k = 0; k < kBlock; ++k) {
+        const uint16_t a = static_cast<uint16_t>((cover[k] * 257 + 128) >> 8);  // to 0..256
+        for (int c = 0; c < Bpp; ++c) weight[k * Bpp + c] = a;
+      }
+      for (int k = 0; k < kBlock * Bpp; ++k) {
+        p[k] =
+            static_cast<uint8_t>((p[k] * (256 - weight[k]) + l.pattern[k] * weight[k] + 128) >> 8);
+      }
       continue;
     }
-    BlendPixel<Bpp>(p, src, a);
+    for (int k = 0; k < count; ++k) {
+      if (cover[k] != 0) BlendPixel<Bpp>(p + k * Bpp, l.src, cover[k]);
+    }
   }
 }
 }  // namespace
-
-const uint8_t* PaintCanvas::CoverageTable(const Brush& brush) {
-  const float alpha = Clamp01(brush.color.a), core = std::clamp(brush.hardness, 0.0f, 1.0f);
-  if (lutAlpha_ == alpha && lutCore_ == core) return lut_.data();
-  lutAlpha_ = alpha;
-  lutCore_ = core;
-  for (int i = 0; i <= kCoverageSteps; ++i) {
-    const float d = std::sqrt(static_cast<float>(i) / kCoverageSteps);
-    lut_[static_cast<size_t>(i)] =
-        static_cast<uint8_t>(std::lround(alpha * Coverage(d, core) * 255));
-  }
-  lut_[kCoverageSteps] = 0;  // the rim itself
-  return lut_.data();
-}
 
 bool PaintCanvas::Paint(const Brush& brush, Vec2 uv) {
   if (!texture_ || !std::isfinite(uv.x) || !std::isfinite(uv.y)) return false;
@@ -133,41 +132,39 @@ bool PaintCanvas::Paint(const Brush& brush, Vec2 uv) {
   const float fy1 = std::min(h - 1, std::ceil(cy + radius));
   if (!(fx0 <= fx1 && fy0 <= fy1)) return false;
   const int y0 = static_cast<int>(fy0), y1 = static_cast<int>(fy1);
+  DabLine line;
   const Color b = brush.color;
   auto byte = [](float f) { return static_cast<uint8_t>(std::lround(Clamp01(f) * 255)); };
-  const uint8_t src[4] = {byte(b.r), byte(b.g), byte(b.b), byte(b.a)};
-  const uint8_t* lut = CoverageTable(brush);
-  const float core = std::clamp(brush.hardness, 0.0f, 1.0f);
-  const bool square = brush.shape == BrushShape::Square;
-  const bool opaque = src[3] == 255;
-  const float invR = 1.0f / radius;
+  line.src[0] = byte(b.r);
+  line.src[1] = byte(b.g);
+  line.src[2] = byte(b.b);
+  line.src[3] = 255;
   const bool rgba = t.format() == TextureFormat::RGBA8;
+  const int bpp = rgba ? 4 : 3;
+  for (int k = 0; k < kBlock * bpp; ++k) line.pattern[k] = line.src[k % bpp];
+  const float core = std::clamp(brush.hardness, 0.0f, 1.0f);
+  line.core2 = core * core;
+  line.invRim = 1.0f / std::max(1e-3f, 1 - line.core2);
+  line.alpha = Clamp01(b.a) * 255;
+  line.square = brush.shape == BrushShape::Square;
+  const float invR = 1.0f / radius;
+  line.step = invR;
   for (int y = y0; y <= y1; ++y) {
     const float dy = (static_cast<float>(y) + 0.5f - cy) * invR;
     if (std::abs(dy) > 1) continue;
     // The row's span: the circle's chord (or the square's side), inside the texture.
-    const float half = square ? radius : std::sqrt(1 - dy * dy) * radius;
+    const float half = line.square ? radius : std::sqrt(1 - dy * dy) * radius;
     const float a = std::max(fx0, std::ceil(cx - half - 0.5f));
     const float e = std::min(fx1, std::floor(cx + half - 0.5f));
     if (!(a <= e)) continue;
-    // The hard core of an opaque brush needs no blending.
-    int core0 = -1, core1 = -2;
-    if (opaque && std::abs(dy) < core) {
-      const float hc = (square ? core : std::sqrt(core * core - dy * dy)) * radius;
-      const float c0 = std::max(a, std::ceil(cx - hc - 0.5f) + 1);
-      const float c1 = std::min(e, std::floor(cx + hc - 0.5f) - 1);
-      if (c0 <= c1) {
-        core0 = static_cast<int>(c0);
-        core1 = static_cast<int>(c1);
-      }
-    }
-    const int sx0 = static_cast<int>(a), sx1 = static_cast<int>(e);
-    const float fx = (a + 0.5f - cx) * invR;
-    uint8_t* row = t.Row(y);
-    if (rgba) {
-      DabRow<4>(row, sx0, sx1, core0, core1, fx, invR, dy * dy, square, lut, src);
+    line.fx = (a + 0.5f - cx) * invR;
+    line.dy2 = dy * dy;
+    uint8_t* row = t.Row(y) + static_cast<size_t>(a) * static_cast<size_t>(bpp);
+    const int n = static_cast<int>(e - a) + 1;
+    if (line.square) {
+      rgba ? DabRow<4, true>(row, n, line) : DabRow<3, true>(row, n, line);
     } else {
-      DabRow<3>(row, sx0, sx1, core0, core1, fx, invR, dy * dy, square, lut, src);
+      rgba ? DabRow<4, false>(row, n, line) : DabRow<3, false>(row, n, line);
     }
   }
   t.MarkRowsDirty(y0, y1);

@@ -3,9 +3,6 @@
 // the changed rows are uploaded before the next render.
 #pragma once
 
-#include <array>
-#include <cstdint>
-
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/render/Texture.h"
@@ -32,17 +29,8 @@ class PaintCanvas : public Component {
   bool Paint(const Brush& brush, Vec2 uv);
   Texture* PaintTexture() const { return texture_.get(); }
 
-  static constexpr int kCoverageSteps = 255;
-
  private:
-  // The brush's coverage by squared distance from the dab's centre, 0..255, made again only
-  // when the brush's alpha or hardness changed.
-  const uint8_t* CoverageTable(const Brush& brush);
-
   TexturePtr texture_;
-  std::array<uint8_t, kCoverageSteps + 1> lut_{};
-  float lutAlpha_ = -1;
-  float lutCore_ = -1;
 };
 
 }  // namespace denim

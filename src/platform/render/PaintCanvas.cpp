@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
@@ -87,6 +91,37 @@ inline void BlockCoverage(const DabLine& l, int first, uint16_t out[kBlock]) {
   }
 }
 
+#if defined(__SSE2__)
+// Eight RGBA pixels, when all are opaque, mixed towards the brush by their cover in 16-bit
+// lanes; false (nothing written) when one of them is see-through.
+inline bool MixOpaqueBlock(uint8_t* p, const uint16_t cover[kBlock], const DabLine& l) {
+  const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  const __m128i full = _mm_cmpeq_epi8(_mm_and_si128(d0, d1), _mm_set1_epi8(-1));
+  if ((_mm_movemask_epi8(full) & 0x8888) != 0x8888) return false;
+  __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cover));
+  a = _mm_add_epi16(a, _mm_srli_epi16(a, 7));  // 0..255 to 0..256
+  const __m128i s = _mm_unpacklo_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l.pattern)),
+                                      _mm_setzero_si128());
+  const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256), half = _mm_set1_epi16(128);
+  auto mix = [&](__m128i d, __m128i w) {  // two pixels of 16-bit channels
+    const __m128i keep = _mm_mullo_epi16(d, _mm_sub_epi16(k256, w));
+    const __m128i add = _mm_mullo_epi16(s, w);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(keep, add), half), 8);
+  };
+  const __m128i lo = _mm_unpacklo_epi16(a, a), hi = _mm_unpackhi_epi16(a, a);
+  const __m128i w0 = _mm_unpacklo_epi32(lo, lo), w1 = _mm_unpackhi_epi32(lo, lo);
+  const __m128i w2 = _mm_unpacklo_epi32(hi, hi), w3 = _mm_unpackhi_epi32(hi, hi);
+  const __m128i r0 =
+      _mm_packus_epi16(mix(_mm_unpacklo_epi8(d0, zero), w0), mix(_mm_unpackhi_epi8(d0, zero), w1));
+  const __m128i r1 =
+      _mm_packus_epi16(mix(_mm_unpacklo_epi8(d1, zero), w2), mix(_mm_unpackhi_epi8(d1, zero), w3));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), r0);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), r1);
+  return true;
+}
+#endif
+
 // One row: pixels [0, n) from `row`.
 template <int Bpp, bool Square>
 void DabRow(uint8_t* row, int n, const DabLine& l) {
@@ -95,6 +130,9 @@ void DabRow(uint8_t* row, int n, const DabLine& l) {
     BlockCoverage<Square>(l, first, cover);
     uint8_t* p = row + first * Bpp;
     const int count = std::min(kBlock, n - first);
+#if defined(__SSE2__)
+    if (Bpp == 4 && count == kBlock && MixOpaqueBlock(p, cover, l)) continue;
+#endif
     uint8_t opaque = 255;
     if (Bpp == 4 && count == kBlock) {
       for (int k = 0; k < kBlock; ++k) opaque &= p[k * 4 + 3];

@@ -51,7 +51,7 @@ bool AppendFile::Append(std::string_view record) {
     return false;
   };
   const int fd =
-      ops.Open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, kMode);
+      ops.Open(path_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, kMode);
   if (fd < 0) return fail("open");
   std::string bytes;
   if (!checkedTail_ && !EndsWhole(fd)) bytes = "\n";

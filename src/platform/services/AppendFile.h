@@ -1,5 +1,6 @@
 // Appends records to a file, one write per record, so a kill loses at most the record being
-// written: opened with O_APPEND|O_NOFOLLOW (never through a symlink), created 0600, through
+// written: opened with O_APPEND|O_NOFOLLOW (never through a symlink; read too, to check the
+// last byte), created 0600, through
 // Files' FileOps. A record torn by an earlier kill is closed with a newline before the next
 // one, so the lines after it stay whole. Every append is a `file` trace event.
 #pragma once

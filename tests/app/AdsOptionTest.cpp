@@ -1,10 +1,13 @@
 // The --ads option and the ad settings as the binary sees them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "app/Options.h"
+#include "platform/Trace.h"
 #include "support/FileTestSupport.h"
 #include "support/RunDenim.h"
 
@@ -64,6 +67,41 @@ TEST(AdsOption, TheKeyAndUnitsReachNeitherTraceNorLog) {
     EXPECT_EQ(trace.find(secret), std::string::npos) << secret;
     EXPECT_EQ(r.output.find(secret), std::string::npos) << secret;
   }
+}
+
+// The ads scene drives the run's network: a shown interstitial, then a rewarded ad watched to
+// the end, all pressed through the overlay's controls.
+TEST(AdsOption, TheRunsNetworkShowsAdsThroughTheOverlay) {
+  TempDir d;
+  std::filesystem::create_directories(d / "data");
+  test::WriteFile(d / "data/ads.json", R"({"sdkKey": "k", "units": {"Android_Inter": "i",
+                      "Android_rewarded": "r", "Android_banner": "b"}})");
+  test::WriteFile(d / "s.txt",
+                  "1.2 press ShowInterstitialButton\n+3.2 press AdCloseButton\n"
+                  "+0.5 press ShowRewardedButton\n+5.2 press AdCloseButton\n+0.5 quit\n");
+  auto r = RunDenim("--headless --scene ads --ads latency=0.5 --script " + d / "s.txt" +
+                    " --trace " + d / "t.jsonl" + " --data-dir " + d / "data" + " --cache-dir " +
+                    d / "cache" + " --pictures-dir " + d / "pictures");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::vector<std::string> events;
+  std::vector<std::string> shown;
+  std::istringstream in(test::ReadFile(d / "t.jsonl").value_or(""));
+  for (std::string line; std::getline(in, line);) {
+    const Json e = Json::parse(line);
+    if (e["ev"] == "ad" && e.contains("event")) {
+      events.push_back(e["event"].get<std::string>() + " " + e.value("format", ""));
+    }
+    if (e["ev"] == "visible" && e["on"] == true) shown.push_back(e["name"]);
+  }
+  EXPECT_EQ(events,
+            (std::vector<std::string>{
+                "sdkInitialized ", "loaded interstitial", "loaded rewarded", "loaded banner",
+                "revenuePaid banner", "displayed interstitial", "revenuePaid interstitial",
+                "hidden interstitial", "displayed rewarded", "revenuePaid rewarded",
+                "loaded interstitial", "reward rewarded", "hidden rewarded"}));
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "BannerAd"), shown.end());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "AdOverlay"), shown.end());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "AdCloseButton"), shown.end());
 }
 
 }  // namespace

@@ -19,8 +19,6 @@ const Color kBackdrop = Color(0.09f, 0.07f, 0.13f, 0.94f);
 const Color kInk = Color::Hex(0x3B2A47);
 const Color kMuted = Color::Hex(0x8C7C99);
 const Color kAccent = Color::Hex(0xFF6F9F);
-const Color kSky = Color::Hex(0x8EC9FF);
-const Color kSun = Color::Hex(0xFFC857);
 const Color kBadge = Color::Hex(0xFFD24D);
 
 SpritePtr Rounded() {
@@ -33,6 +31,49 @@ SpritePtr Rounded() {
     SpritePtr s = Sprite::FromTexture(t, "ad_rounded");
     s->border = {48, 48, 48, 48};
     return s;
+  }();
+  return sprite;
+}
+
+SpritePtr Round() {
+  static SpritePtr sprite = [] {
+    auto t = std::make_shared<Texture>(128, 128);
+    t->name = "ad_round";
+    t->Fill(Color(1, 1, 1, 0));
+    Painter(*t).Circle({64, 64}, 63, Color::White());
+    t->Apply();
+    return Sprite::FromTexture(t, "ad_round");
+  }();
+  return sprite;
+}
+
+// The placeholder ad's picture: a sky, a sun and a pair of jeans on a line.
+SpritePtr AdArt() {
+  static SpritePtr sprite = [] {
+    constexpr int w = 390, h = 310;
+    auto t = std::make_shared<Texture>(w, h);
+    t->name = "ad_art";
+    t->Fill(Color(1, 1, 1, 0));
+    Painter p(*t);
+    p.Fill([](Vec2 q) { return Sdf::Box(q, Rect(0, 0, w, h), 22); }, Rect(0, 0, w, h),
+           [](Vec2 q) { return Blend(Color::Hex(0xFFD9E6), Color::Hex(0x9FD3FF), q.y / h); });
+    p.Circle({318, 246}, 36, Color::Hex(0xFFC857));
+    p.Line({30, 236}, {360, 236}, 3, Color::Hex(0x6C5A7A));
+    const Color denim = Color::Hex(0x3F5E9C);
+    const Color seam = Color::Hex(0xF2B84B);
+    // Waistband, then the two legs flaring a little towards the hem.
+    p.Polygon({{140, 236}, {250, 236}, {252, 210}, {138, 210}}, denim);
+    p.Polygon({{138, 212}, {196, 212}, {190, 40}, {126, 40}}, denim);
+    p.Polygon({{194, 212}, {252, 212}, {264, 40}, {200, 40}}, denim);
+    p.Line({195, 208}, {195, 150}, 2, seam);
+    p.Line({150, 60}, {150, 200}, 2, Color::Hex(0x2C4577));
+    p.Line({240, 60}, {240, 200}, 2, Color::Hex(0x2C4577));
+    p.Circle({150, 236}, 8, Color::Hex(0xFF6F9F));
+    p.Circle({240, 236}, 8, Color::Hex(0xFF6F9F));
+    p.Polyline({{150, 200}, {172, 200}, {172, 180}, {150, 186}}, 2, seam);
+    p.Polyline({{240, 200}, {218, 200}, {218, 180}, {240, 186}}, 2, seam);
+    t->Apply();
+    return Sprite::FromTexture(t, "ad_art");
   }();
   return sprite;
 }
@@ -124,6 +165,13 @@ void AdOverlay::Build() {
   banner->gameObject()->AddComponent<Button>()->onClick.AddListener([this] {
     if (presses_.banner) presses_.banner();
   });
+  auto* edge = Element("BannerAdEdge", banner->transform(), {{0.5f, 1}, {0, 0}, {0, 4}, {0.5f, 1}})
+                   ->gameObject()
+                   ->AddComponent<Image>();
+  edge->rectTransform()->SetAnchors({0, 1}, {1, 1}, {0.5f, 1});
+  edge->rectTransform()->sizeDelta = {0, 4};
+  edge->color = Color::Hex(0xE3D6E8);
+  edge->raycastTarget = false;
   Card("BannerAdBadge", banner->transform(), {{0, 0.5f}, {36, 0}, {96, 64}, {0, 0.5f}}, kBadge);
   Label("BannerAdBadgeLabel", banner->transform(), {{0, 0.5f}, {36, 2}, {96, 64}, {0, 0.5f}}, "Ad",
         38, kInk);
@@ -143,7 +191,7 @@ void AdOverlay::Build() {
   shade->color = Color(0.09f, 0.07f, 0.13f, 0.6f);
   shade->raycastTarget = false;
   Image* panel = Card("MediationDebuggerCard", dbg->transform(),
-                      {{0.5f, 0.5f}, {0, 60}, {980, 1420}}, Color::White());
+                      {{0.5f, 0.5f}, {0, 60}, {980, 1100}}, Color::White());
   Transform* p = panel->transform();
   Label("MediationDebuggerTitle", p, {{0.5f, 1}, {0, -80}, {900, 90}}, "Mediation Debugger", 60,
         kInk);
@@ -169,13 +217,14 @@ void AdOverlay::Build() {
   Card("AdBadge", c, {{0, 1}, {48, -48}, {110, 70}, {0, 1}}, kBadge);
   Label("AdBadgeLabel", c, {{0, 1}, {48, -50}, {110, 70}, {0, 1}}, "Ad", 42, kInk);
   kind_ = Label("AdKind", c, {{0.5f, 1}, {0, -84}, {520, 60}}, "", 36, kMuted);
-  Card("AdArt", c, {{0.5f, 1}, {0, -180}, {780, 620}, {0.5f, 1}}, kSky);
-  Card("AdArtSun", c, {{0.5f, 1}, {210, -240}, {150, 150}, {0.5f, 1}}, kSun);
-  Card("AdArtJeans", c, {{0.5f, 1}, {-40, -380}, {260, 380}, {0.5f, 1}}, Color::Hex(0x3F5E9C));
-  Card("AdArtJeansSeam", c, {{0.5f, 1}, {-40, -470}, {16, 290}, {0.5f, 1}}, Color::Hex(0x2C4577));
-  Label("AdArtBrand", c, {{0.5f, 1}, {0, -205}, {700, 70}, {0.5f, 1}}, "Stitch & Story", 56,
-        Color::White());
-  headline_ = Label("AdHeadline", c, {{0.5f, 0}, {0, 420}, {780, 130}}, "", 54, kInk);
+  auto* art = Element("AdArt", c, {{0.5f, 1}, {0, -160}, {780, 620}, {0.5f, 1}})
+                  ->gameObject()
+                  ->AddComponent<Image>();
+  art->sprite = AdArt();
+  art->raycastTarget = false;
+  Label("AdArtBrand", c, {{0.5f, 1}, {0, -800}, {780, 80}, {0.5f, 1}}, "Stitch & Story", 64,
+        kAccent);
+  headline_ = Label("AdHeadline", c, {{0.5f, 0}, {0, 400}, {780, 90}}, "", 48, kInk);
   PillButton("AdLearnMoreButton", c, {{0.5f, 0}, {0, 250}, {520, 130}}, "Learn more", kAccent,
              [this] {
                if (presses_.learnMore) presses_.learnMore();
@@ -186,6 +235,8 @@ void AdOverlay::Build() {
       });
   Image* ring =
       Card("AdCountdownRing", o, {{1, 1}, {-70, -70}, {140, 140}, {1, 1}}, Color(1, 1, 1, 0.22f));
+  ring->sprite = Round();
+  ring->type = ImageType::Simple;
   ring->raycastTarget = false;
   ring_ = ring->gameObject();
   countdown_ =

@@ -62,7 +62,7 @@ class AdOverlay {
   void HideDebugger();
   bool DebuggerShown() const;
 
-  static constexpr int kDebuggerRows = 14;
+  static constexpr int kDebuggerRows = 10;
 
  private:
   void Build();

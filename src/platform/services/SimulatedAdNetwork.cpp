@@ -404,11 +404,11 @@ std::vector<std::string> SimulatedAdNetwork::DebuggerLines() const {
                   : initialising_ ? "SDK: initialising"
                   : key_.empty()  ? "SDK: not initialised (no key)"
                                   : "SDK: not initialised");
+  lines.push_back("");
   for (const std::string& field : AdSettings::UnitFields()) {
     if (field.rfind("Android_", 0) != 0) continue;  // the desktop build reads the Android set
     const AdFormat format = *AdSettings::FormatOfField(field);
-    lines.push_back(field + "  (" + AdFormatName(format) +
-                    "):  " + StateText(format, settings_.Unit(field)));
+    lines.push_back(field + ":  " + StateText(format, settings_.Unit(field)));
   }
   return lines;
 }

@@ -344,9 +344,9 @@ TEST_F(AdNetworkTest, TheDebuggerListsTheUnitsAndTheirStatesAndToggles) {
                        [&](const std::string& l) { return l.find(text) != std::string::npos; });
   };
   EXPECT_TRUE(has("SDK: initialised"));
-  EXPECT_TRUE(has("Android_Inter  (interstitial):  failed: NO_FILL"));
-  EXPECT_TRUE(has("Android_rewarded  (rewarded):  idle"));
-  EXPECT_TRUE(has("Android_MRec  (mrec):  not set"));
+  EXPECT_TRUE(has("Android_Inter:  failed: NO_FILL"));
+  EXPECT_TRUE(has("Android_rewarded:  idle"));
+  EXPECT_TRUE(has("Android_MRec:  not set"));
   EXPECT_FALSE(has(kInter)) << "units are named by their setting";
   Press("MediationDebuggerCloseButton");
   EXPECT_FALSE(net->Overlay().DebuggerShown());

@@ -1,10 +1,16 @@
 #include "platform/services/FileAnalytics.h"
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <random>
 #include <sstream>
+#include <thread>
 
 #include "support/FileTestSupport.h"
 
@@ -100,6 +106,59 @@ TEST_F(FileAnalyticsTest, ASymlinkAtTheFileIsNotWrittenThrough) {
   a.Initialize();
   EXPECT_EQ(test::ReadFile(target), "untouched");
   EXPECT_EQ(Trace::Events("error").size(), 1u);
+}
+
+// A child sends events without end and reports each one that returned; killed at a random
+// moment, the file holds every reported event whole and in order, at most one torn line
+// after them, and the next run's events are whole again.
+TEST_F(FileAnalyticsTest, AKillLosesAtMostTheEventBeingWritten) {
+  constexpr int kKills = 40;
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> delayUs(0, 4000);
+  for (int round = 0; round < kKills; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ::unlink(path.c_str());
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(fds[0]);
+      Trace::Close();
+      FileAnalytics a(path);
+      for (int n = 0;; ++n) {
+        a.NewProgressionEvent(ProgressionStatus::Start, "event " + std::to_string(n));
+        if (::write(fds[1], &n, sizeof n) != sizeof n) ::_exit(1);
+      }
+    }
+    ::close(fds[1]);
+    int first = -1;
+    ASSERT_EQ(::read(fds[0], &first, sizeof first), static_cast<long>(sizeof first));
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    int done = first;
+    for (int n = 0; ::read(fds[0], &n, sizeof n) == static_cast<long>(sizeof n);) done = n;
+    ::close(fds[0]);
+
+    FileAnalytics(path).NewProgressionEvent(ProgressionStatus::Start, "after");
+    std::istringstream in(test::ReadFile(path).value_or(""));
+    std::vector<std::string> names;
+    int torn = 0;
+    for (std::string line; std::getline(in, line);) {
+      const Json j = Json::parse(line, nullptr, false);
+      if (j.is_discarded()) {
+        ++torn;
+        continue;
+      }
+      names.push_back(j["name"]);
+    }
+    ASSERT_LE(torn, 1);
+    ASSERT_GE(static_cast<int>(names.size()), done + 2);
+    for (int n = 0; n <= done; ++n) ASSERT_EQ(names[n], "event " + std::to_string(n));
+    ASSERT_EQ(names.back(), "after");
+  }
 }
 
 TEST_F(FileAnalyticsTest, TheRecordingSdkKeepsTheSameRecords) {

@@ -54,15 +54,17 @@ TEST(AdsOption, TheKeyAndUnitsReachNeitherTraceNorLog) {
   test::WriteFile(d / "data/ads.json",
                   R"({"sdkKey": "file-key-5b21", "units": {"Android_Inter": "unit-77aa",
                       "Android_rewarded": "unit-88bb", "Android_banner": "unit-99cc"}})");
-  test::WriteFile(d / "quit.txt", "2 quit\n");
+  test::WriteFile(d / "quit.txt", "1.2 press MediationDebuggerButton\n+0.5 quit\n");
   ::setenv("DENIM_ADS_SDK_KEY", "env-key-6c32", 1);
-  auto r = RunDenim("--headless --script " + d / "quit.txt" + " --trace " + d / "t.jsonl" +
-                    " --data-dir " + d / "data" + " --cache-dir " + d / "cache" +
+  // The ads scene hands the key and the units to the SDK as the game does.
+  auto r = RunDenim("--headless --scene ads --script " + d / "quit.txt" + " --trace " +
+                    d / "t.jsonl" + " --data-dir " + d / "data" + " --cache-dir " + d / "cache" +
                     " --pictures-dir " + d / "pictures");
   ::unsetenv("DENIM_ADS_SDK_KEY");
   EXPECT_EQ(r.status, 0) << r.output;
   const std::string trace = test::ReadFile(d / "t.jsonl").value_or("");
-  EXPECT_FALSE(trace.empty());
+  EXPECT_NE(trace.find("\"event\":\"sdkInitialized\""), std::string::npos);
+  EXPECT_NE(trace.find("\"unit\":\"Android_Inter\""), std::string::npos);
   for (const char* secret : {"key-5b21", "key-6c32", "unit-77aa", "unit-88bb", "unit-99cc"}) {
     EXPECT_EQ(trace.find(secret), std::string::npos) << secret;
     EXPECT_EQ(r.output.find(secret), std::string::npos) << secret;

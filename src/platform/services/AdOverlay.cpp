@@ -132,7 +132,8 @@ std::string Headline(AdFormat format) {
 }  // namespace
 
 AdOverlay::AdOverlay(Presses presses) : presses_(std::move(presses)) {
-  for (const char* name : {"AdOverlay", "BannerAd", "MediationDebugger"}) {
+  for (const char* name : {"AdOverlay", "BannerAd", "AdSkipButton", "AdLearnMoreButton",
+                           "MediationDebugger", "MediationDebuggerCloseButton"}) {
     UiSystem::TrackVisibility(name);
   }
 }

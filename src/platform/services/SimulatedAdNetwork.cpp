@@ -47,6 +47,8 @@ SimulatedAdNetwork::~SimulatedAdNetwork() {
 }
 
 void SimulatedAdNetwork::Attach(World& world) {
+  // Built now, hidden, so the run's control list names the overlay's controls.
+  if (World::CurrentOrNull() == &world) overlay_.Ensure();
   std::weak_ptr<SimulatedAdNetwork*> weak = token_;
   world.hooks.callbacks.push_back([weak] {
     auto t = weak.lock();

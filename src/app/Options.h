@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/services/AdSpec.h"
+
 namespace denim {
 
 // The ceiling of a headless run's game time unless --max-time says otherwise: an hour.
@@ -28,6 +30,7 @@ struct Options {
   std::string picturesDir;
   std::string framesDir;
   std::string ads;
+  AdSpec adSpec;  // parsed from --ads (the default network when not given)
   int autoplay = 0;
   std::string scene;  // empty: the game
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/EngineSession.h"
+#include "app/RunServices.h"
 #include "app/StopSignal.h"
 
 #include "content/Scenes.h"
@@ -22,6 +23,8 @@ int RunWindowed(const Options& options, Window& window, Renderer& renderer) {
   World world;
   EngineSession session;
   session.Attach(world, &renderer);
+  RunServices standIns(options.adSpec);
+  standIns.Attach(world);
   RegisterScenes();
   const int scene = options.scene.empty() ? 0 : World::SceneIndex(options.scene);
   if (scene < 0) {

@@ -185,6 +185,7 @@ void SwipeHintImage::SetAnchored(Vec2 p) {
 // The overlay's coordinates are screen pixels: all three components are written.
 void SwipeHintImage::SetOverlayPosition(Vec3 p) {
   RectTransform* r = myrect.Live();
+  r->Sync();  // a rectangle never laid out yet would take its anchored position back
   r->transform()->SetPosition(p);
   r->Sync();
 }

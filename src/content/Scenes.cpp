@@ -2,6 +2,7 @@
 
 #include "content/DemoScene.h"
 #include "content/GameScene.h"
+#include "content/GuidanceBuild.h"
 #include "content/SandboxScene.h"
 #include "platform/World.h"
 
@@ -11,6 +12,7 @@ void RegisterScenes() {
   World::RegisterScene(0, "game", BuildGameScene);
   World::RegisterScene(1, "sandbox", BuildSandboxScene);
   World::RegisterScene(2, "demo", BuildDemoScene);
+  World::RegisterScene(3, "guidance", BuildGuidanceScene);
 }
 
 }  // namespace denim

@@ -7,11 +7,10 @@
 #include "BenchScene.h"
 #include "app/EngineSession.h"
 #include "content/Scenes.h"
-#include "game/LevelManager.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
-#include "ui/UIManager.h"
+#include "platform/ui/Button.h"
 
 using namespace denim;
 
@@ -35,6 +34,11 @@ struct GameWorld {
   }
   void Run(double seconds) {
     for (double t = 0; t < seconds; t += 1.0 / 60) Step();
+  }
+  // As a tap on the control would.
+  void Press(const std::string& name) {
+    SceneObject* o = world.Find(name);
+    if (Button* b = o ? o->GetComponent<Button>() : nullptr) b->onClick.Invoke();
   }
   bench::Context* ctx;
   World world;
@@ -64,7 +68,7 @@ void BM_ColourStageFrame(benchmark::State& state) {
   bench::Context ctx(1080, 1920);
   if (!ctx.ok) return state.SkipWithError("no GL ES context");
   GameWorld g(&ctx);
-  UIManager::instance->OnStartGamePressed();
+  g.Press("StartButton");
   g.Run(2);  // past the fade and the start
   StepFrames(state, g);
 }
@@ -75,10 +79,10 @@ void BM_CatwalkFrame(benchmark::State& state) {
   bench::Context ctx(1080, 1920);
   if (!ctx.ok) return state.SkipWithError("no GL ES context");
   GameWorld g(&ctx);
-  UIManager::instance->OnStartGamePressed();
+  g.Press("StartButton");
   g.Run(2);
   for (int i = 0; i < 3; ++i) {
-    LevelManager::instance->OnNextButtonPressed();
+    g.Press("NextButton");
     g.Run(0.5);
   }
   g.Run(0.35);  // the walk has begun

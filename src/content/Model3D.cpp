@@ -727,6 +727,9 @@ MaterialPtr BodyMaterial(int variant) {
       m->name = "Body" + std::to_string(i);
       m->mainTexture = MakeAtlas(kLooks[i], i);
       m->cullBack = true;
+      // Her rings are close enough that light blended from the corners reads the same, at a
+      // fraction of the per-pixel cost on a screen she fills.
+      m->lightPerVertex = true;
       out.push_back(m);
     }
     return out;
@@ -751,6 +754,9 @@ MaterialPtr JeansMaterial(int colour) {
       m->color = j.tint;
       m->mainTexture = Pictures::Denim();
       m->cullBack = true;
+      // Her rings are close enough that light blended from the corners reads the same, at a
+      // fraction of the per-pixel cost on a screen she fills.
+      m->lightPerVertex = true;
       out.push_back(m);
     }
     return out;

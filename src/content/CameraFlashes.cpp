@@ -14,6 +14,7 @@ void CameraFlashes::LateUpdate() {
   if (!spot) return;
   flash->transform()->SetPosition(spot->Position() + Vec3(0, height, 0));
   flash->Play();
+  if (onFlash) onFlash();
 }
 
 }  // namespace denim

@@ -2,6 +2,7 @@
 // pops over the next audience member in turn.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/Component.h"
@@ -17,7 +18,8 @@ class CameraFlashes : public Component {
   Ref<AudioSource> shutter;
   std::vector<Ref<Transform>> spots;  // where flashes go, in turn
   Ref<ParticleSystem> flash;
-  float height = 1.45f;  // above a spot, world units: about a raised camera
+  float height = 1.45f;           // above a spot, world units: about a raised camera
+  std::function<void()> onFlash;  // after each flash pops
 
   void LateUpdate() override;
 

@@ -189,10 +189,8 @@ void Holders(Transform* hud, UIManager* m) {
   ui::MakeText("LevelSelectionTitle", levels->transform(), Place{kTop, {0, -90}, {700, 100}},
                "Customers", 64);
   m->levelSelectionHolder = Hidden(levels->gameObject());
+  // The second hand itself is dressed in (SceneDressing).
   auto* hand = ui::Element("SecondHandHolder", hud, Place{{0.5f, 0.5f}, {0, -300}, {200, 200}});
-  ui::MakeImage("SecondHand", hand->transform(), Place{{0.5f, 0.5f}, {0, 0}, {160, 160}},
-                Pictures::Hand())
-      ->raycastTarget = false;
   m->secondHandHolder = Hidden(hand->gameObject());
   Text* match = ui::MakeText("MatchText", hud, Place{{0.5f, 0.5f}, {0, 420}, {700, 110}},
                              "Perfect match?", 70, ui::kAccent);

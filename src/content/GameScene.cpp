@@ -9,6 +9,7 @@
 #include "content/GameHud.h"
 #include "content/Model3D.h"
 #include "content/Pictures.h"
+#include "content/SceneDressing.h"
 #include "content/Sounds.h"
 #include "content/UiBuild.h"
 #include "game/CharcterHolder.h"
@@ -325,6 +326,7 @@ void BuildGameScene() {
     }
     wishJeans->color = skins.jeansColors[static_cast<size_t>(l.rightJeansColor)].JeansColor;
   });
+  DressScene(hud, level, camera);
 }
 
 }  // namespace denim

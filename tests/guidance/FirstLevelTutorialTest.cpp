@@ -10,6 +10,7 @@
 #include "platform/RectTransform.h"
 #include "platform/ui/Image.h"
 #include "support/GameUiFixture.h"
+#include "support/WorldFixture.h"
 #include "ui/UIManager.h"
 
 namespace denim {
@@ -166,6 +167,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, TutorialQuiet,
                          ::testing::Values(Quiet{"level2", 2, false}, Quiet{"level9", 9, false},
                                            Quiet{"everyGestureDone", 1, true}),
                          [](const auto& info) { return std::string(info.param.why); });
+
+class UnwiredTutorial : public test::WorldFixture {};
+
+TEST_F(UnwiredTutorial, MissingReferencesAreOneErrorLineAndNoHintsAllLevel) {
+  auto* tutorial = world.CreateObject("Tutorial")->AddComponent<FirstLevelTutorial>();
+  Frames(30, 0.1);
+  EXPECT_FALSE(tutorial->on());
+  EXPECT_EQ(tutorial->showing(), Hint::None);
+  EXPECT_EQ(Lines("error").size(), 1u);
+}
 
 }  // namespace
 }  // namespace denim

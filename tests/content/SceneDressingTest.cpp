@@ -35,8 +35,9 @@ class DressedGame : public test::GameUiFixture {
   void ToCatwalk() {
     Press("StartButton");
     Seconds(0.6);
+    // Straight through the stages: the catwalk needs no sticker.
     for (int i = 0; i < 3; ++i) {
-      Press("NextButton");
+      LevelManager::instance->OnNextButtonPressed();
       Seconds(0.2);
     }
     Seconds(0.6);  // she is on stage

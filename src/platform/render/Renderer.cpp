@@ -254,8 +254,11 @@ void Renderer::Draw() {
                     true};
     backend_->DrawTriangles(b);
   }
-  // glm::ortho follows the left-handed setting; only x and y matter here.
-  const Mat4 pixels = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f);
+  // glm::ortho follows the left-handed setting; only x and y matter here. An overlay element
+  // may carry a z (a screen point written into its position keeps its depth before the
+  // camera), which must not clip it: every vertex lands at depth 0.
+  Mat4 pixels = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f);
+  pixels[2][2] = 0;
   for (int pass = 0; pass < 2; ++pass) {
     const bool world = pass == 0;
     if (world && !plan_.hasCamera) continue;

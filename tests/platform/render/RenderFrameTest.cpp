@@ -214,6 +214,24 @@ TEST_F(RenderFrameTest, UiScreenPassDrawsOverTheSceneInPixels) {
   EXPECT_TRUE(Near(PixelAt(30, 30), Color(0, 1, 0)));
 }
 
+TEST_F(RenderFrameTest, UiScreenPassIgnoresTheDepthOfAnElement) {
+  renderer->SetUiSource([](UiDrawList& list) {
+    // Squares at depths a screen point can carry, before and behind the screen plane.
+    const Color c(1, 1, 1);
+    for (float z : {2.2f, -7.0f}) {
+      const float x = z > 0 ? 0.0f : 40.0f;
+      const UiVertex a{{x, 0, z}, {0, 0}, c}, b{{x, 20, z}, {0, 1}, c},
+          d{{x + 20, 20, z}, {1, 1}, c}, e{{x + 20, 0, z}, {1, 0}, c};
+      const uint32_t first = static_cast<uint32_t>(list.vertices.size());
+      for (const UiVertex& v : {a, b, d, a, d, e}) list.vertices.push_back(v);
+      list.commands.push_back(UiDrawCmd{nullptr, first, 6, false});
+    }
+  });
+  world->Step(1.0 / 60);
+  EXPECT_TRUE(Near(PixelAt(5, 5), Color(1, 1, 1)));
+  EXPECT_TRUE(Near(PixelAt(45, 5), Color(1, 1, 1)));
+}
+
 TEST_F(RenderFrameTest, ReadPixelsDropsWhatLiesOutsideTheScreen) {
   AddQuad("Wall", {0, 0, 3}, 10, Color(1, 0, 0), BlendMode::Opaque, false);
   world->Step(1.0 / 60);

@@ -190,15 +190,86 @@ void Soft(uint8_t* row, int x, int n, float rowX, int width, const Dab& d) {
   SoftSpanPlain<Bpp>(row, x, n, rowX, d);
 }
 
-// Floor and ceiling of `v` clamped to [lo, hi], which an int holds: cheaper than the library's
-// without SSE4.1, and they take a row's bounds.
-inline int FloorIn(float v, float lo, float hi) {
-  v = std::min(std::max(v, lo), hi);
-  const int i = static_cast<int>(v);
-  return i - (v < static_cast<float>(i));
-}
-inline int CeilIn(float v, float lo, float hi) {
-  return -FloorIn(-v, -hi, -lo);
+// Where a dab lies, for working out its rows' spans.
+struct DabPlace {
+  float cx, cy, radius, invR;
+  float lo, hi;  // the dab's first and last columns inside the texture
+};
+
+// Four rows' spans at once, without branches: a mispredicted branch a row costs more than the
+// row's arithmetic. Each end is clamped to the dab's columns, and floored (or ceiled) there.
+template <typename F>
+inline void FourRows(const DabPlace& g, const Dab& d, int y, F&& put) {
+#if defined(__SSE2__)
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), half = _mm_set1_ps(0.5f);
+  const __m128 lo = _mm_set1_ps(g.lo), hi = _mm_set1_ps(g.hi), r = _mm_set1_ps(g.radius);
+  const __m128 cx = _mm_set1_ps(g.cx), none = _mm_set1_ps(g.hi + 2);
+  auto floorIn = [&](__m128 v, __m128 low, __m128 high) {
+    v = _mm_min_ps(_mm_max_ps(v, low), high);
+    const __m128 f = _mm_cvtepi32_ps(_mm_cvttps_epi32(v));
+    return _mm_sub_ps(f, _mm_and_ps(_mm_cmplt_ps(v, f), one));
+  };
+  auto ceilIn = [&](__m128 v, __m128 low, __m128 high) {
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    return _mm_xor_ps(floorIn(_mm_xor_ps(v, sign), _mm_xor_ps(high, sign), _mm_xor_ps(low, sign)),
+                      sign);
+  };
+  auto pick = [](__m128 mask, __m128 yes, __m128 no) {
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+  };
+  const __m128 ys = _mm_add_ps(_mm_set1_ps(static_cast<float>(y)), _mm_setr_ps(0, 1, 2, 3));
+  const __m128 dy =
+      _mm_mul_ps(_mm_sub_ps(_mm_add_ps(ys, half), _mm_set1_ps(g.cy)), _mm_set1_ps(g.invR));
+  const __m128 dy2 = _mm_mul_ps(dy, dy);
+  // The row's span: the circle's chord (or the square's side).
+  const __m128 side = d.square ? one : _mm_sqrt_ps(_mm_max_ps(zero, _mm_sub_ps(one, dy2)));
+  const __m128 chord = _mm_mul_ps(side, r);
+  __m128 a = ceilIn(_mm_sub_ps(_mm_sub_ps(cx, chord), half), lo, _mm_add_ps(hi, one));
+  const __m128 e = floorIn(_mm_sub_ps(_mm_add_ps(cx, chord), half), _mm_sub_ps(lo, one), hi);
+  a = pick(_mm_cmple_ps(dy2, one), a, none);
+  // The core's chord, kept a hair inside so float rounding never leaves a pixel short.
+  const __m128 edge2 = _mm_set1_ps(d.coreEdge * d.coreEdge);
+  const __m128 coreSide =
+      d.square ? _mm_set1_ps(d.coreEdge) : _mm_sqrt_ps(_mm_max_ps(zero, _mm_sub_ps(edge2, dy2)));
+  const __m128 c = _mm_sub_ps(_mm_mul_ps(coreSide, r), _mm_set1_ps(0.01f));
+  __m128 ca = _mm_max_ps(a, ceilIn(_mm_sub_ps(_mm_sub_ps(cx, c), half), lo, _mm_add_ps(hi, one)));
+  const __m128 ce =
+      _mm_min_ps(e, floorIn(_mm_sub_ps(_mm_add_ps(cx, c), half), _mm_sub_ps(lo, one), hi));
+  const __m128 hasCore = d.opaque ? _mm_cmplt_ps(dy2, edge2) : zero;
+  ca = pick(hasCore, ca, none);
+  const __m128 rowX = _mm_mul_ps(_mm_sub_ps(one, dy2), _mm_set1_ps(d.invRim));
+  alignas(16) int32_t ia[4], ie[4], ica[4], ice[4];
+  alignas(16) float rx[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(ia), _mm_cvttps_epi32(a));
+  _mm_store_si128(reinterpret_cast<__m128i*>(ie), _mm_cvttps_epi32(e));
+  _mm_store_si128(reinterpret_cast<__m128i*>(ica), _mm_cvttps_epi32(ca));
+  _mm_store_si128(reinterpret_cast<__m128i*>(ice), _mm_cvttps_epi32(ce));
+  _mm_store_ps(rx, rowX);
+  for (int k = 0; k < 4; ++k) put(y + k, ia[k], ie[k], ica[k], ice[k], rx[k]);
+#else
+  for (int k = 0; k < 4; ++k) {
+    const float dy = (static_cast<float>(y + k) + 0.5f - g.cy) * g.invR;
+    const float dy2 = dy * dy;
+    auto floorIn = [](float v, float low, float high) {
+      return std::floor(std::clamp(v, low, high));
+    };
+    auto ceilIn = [](float v, float low, float high) {
+      return std::ceil(std::clamp(v, low, high));
+    };
+    const float chord = (d.square ? 1 : std::sqrt(std::max(0.0f, 1 - dy2))) * g.radius;
+    float a = ceilIn(g.cx - chord - 0.5f, g.lo, g.hi + 1);
+    const float e = floorIn(g.cx + chord - 0.5f, g.lo - 1, g.hi);
+    if (dy2 > 1) a = g.hi + 2;
+    const float edge2 = d.coreEdge * d.coreEdge;
+    const float coreSide = d.square ? d.coreEdge : std::sqrt(std::max(0.0f, edge2 - dy2));
+    const float c = coreSide * g.radius - 0.01f;
+    float ca = std::max(a, ceilIn(g.cx - c - 0.5f, g.lo, g.hi + 1));
+    const float ce = std::min(e, floorIn(g.cx + c - 0.5f, g.lo - 1, g.hi));
+    if (!d.opaque || dy2 >= edge2) ca = g.hi + 2;
+    put(y + k, static_cast<int>(a), static_cast<int>(e), static_cast<int>(ca), static_cast<int>(ce),
+        (1 - dy2) * d.invRim);
+  }
+#endif
 }
 
 // One row's pixels [a, e]: the soft rim, and between, when the brush is opaque, the core.
@@ -264,29 +335,16 @@ bool PaintCanvas::Paint(const Brush& brush, Vec2 uv) {
   d.columns = columns_.data();
 
   const bool rgba = t.format() == TextureFormat::RGBA8;
-  const float lo = fx0, hi = fx1;  // span ends are clamped to the dab's columns
-  for (int y = y0; y <= y1; ++y) {
-    const float dy = (static_cast<float>(y) + 0.5f - cy) * invR;
-    const float dy2 = dy * dy;
-    if (dy2 > 1) continue;
-    // The row's span: the circle's chord (or the square's side), inside the texture.
-    const float half = d.square ? radius : std::sqrt(1 - dy2) * radius;
-    const int a = CeilIn(cx - half - 0.5f, lo, hi + 1);
-    const int e = FloorIn(cx + half - 0.5f, lo - 1, hi);
-    if (a > e) continue;
-    // The core's chord, kept a hair inside so float rounding never leaves a pixel short.
-    int ca = 1, ce = 0;
-    if (d.opaque && dy2 < d.coreEdge * d.coreEdge) {
-      const float side = d.square ? d.coreEdge : std::sqrt(d.coreEdge * d.coreEdge - dy2);
-      const float c = side * radius - 0.01f;
-      ca = std::max(a, CeilIn(cx - c - 0.5f, lo, hi + 1));
-      ce = std::min(e, FloorIn(cx + c - 0.5f, lo - 1, hi));
-    }
-    const float rowX = (1 - dy2) * d.invRim;
-    uint8_t* row = t.Row(y);
-    rgba ? DabRow<4>(row, a, e, rowX, ca, ce, t.width(), d)
-         : DabRow<3>(row, a, e, rowX, ca, ce, t.width(), d);
-  }
+  const DabPlace g{cx, cy, radius, invR, fx0, fx1};
+  uint8_t* const pixels = t.Row(0);
+  const size_t rowBytes = t.RowBytes();
+  const int width = t.width();
+  auto row = [&](int y, int a, int e, int ca, int ce, float rowX) {
+    if (y > y1 || a > e) return;
+    uint8_t* p = pixels + static_cast<size_t>(y) * rowBytes;
+    rgba ? DabRow<4>(p, a, e, rowX, ca, ce, width, d) : DabRow<3>(p, a, e, rowX, ca, ce, width, d);
+  };
+  for (int y = y0; y <= y1; y += 4) FourRows(g, d, y, row);
   t.MarkRowsDirty(y0, y1);
   return true;
 }

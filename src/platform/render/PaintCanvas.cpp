@@ -99,16 +99,7 @@ void SoftSpanPlain(uint8_t* row, int x, int n, float rowX, const Dab& d) {
 template <int Bpp>
 void FillSpan(uint8_t* row, int x, int n, const Dab& d) {
   uint8_t* p = row + static_cast<size_t>(x) * Bpp;
-  int i = 0;
-#if defined(__SSE2__)
-  if (Bpp == 4) {
-    uint32_t px;
-    std::memcpy(&px, d.src, 4);
-    const __m128i pattern = _mm_set1_epi32(static_cast<int>(px));
-    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i * 4), pattern);
-  }
-#endif
-  for (; i < n; ++i) std::memcpy(p + i * Bpp, d.src, Bpp);
+  for (int i = 0; i < n; ++i) std::memcpy(p + i * Bpp, d.src, Bpp);
 }
 
 #if defined(__SSE2__)
@@ -154,19 +145,29 @@ inline bool MixOpaqueBlock(uint8_t* p, __m128i cover, const Dab& d) {
   return true;
 }
 
-// The soft part over pixels [x, x + n) of an RGBA row `width` pixels wide, eight at a time. A
-// last block short of eight runs over pixels past the span with no cover, which leaves them
-// as they are; at the row's end the last pixels go one by one.
+// A row's pixels [a, e] of an RGBA texture `width` pixels wide, eight at a time: blocks
+// wholly inside the core [coreA, coreE] become the brush colour, the others are mixed by their
+// cover. A last block short of eight runs over pixels past the span with no cover, which
+// leaves them as they are; at the row's end the last pixels go one by one.
 template <bool Square>
-void SoftSpan(uint8_t* row, int x, int n, float rowX, int width, const Dab& d) {
+void RowBlocks(uint8_t* row, int a, int e, float rowX, int coreA, int coreE, int width,
+               const Dab& d) {
   const __m128 rx = _mm_set1_ps(rowX);
   const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-  for (int i = x; i < x + n; i += kBlock) {
-    const int count = std::min(kBlock, x + n - i);
+  uint32_t px;
+  std::memcpy(&px, d.src, 4);
+  const __m128i colour = _mm_set1_epi32(static_cast<int>(px));
+  for (int i = a; i <= e; i += kBlock) {
+    uint8_t* p = row + static_cast<size_t>(i) * 4;
+    if (i >= coreA && i + kBlock - 1 <= coreE) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), colour);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), colour);
+      continue;
+    }
+    const int count = std::min(kBlock, e + 1 - i);
     if (count < kBlock && i + kBlock > width) return SoftSpanPlain<4>(row, i, count, rowX, d);
     __m128i cover = Cover8<Square>(d.columns + i, rx, d);
     if (count < kBlock) cover = _mm_and_si128(cover, _mm_cmpgt_epi16(_mm_set1_epi16(count), lane));
-    uint8_t* p = row + static_cast<size_t>(i) * 4;
     if (MixOpaqueBlock(p, cover, d)) continue;
     alignas(16) uint16_t c[kBlock];
     _mm_store_si128(reinterpret_cast<__m128i*>(c), cover);
@@ -176,19 +177,6 @@ void SoftSpan(uint8_t* row, int x, int n, float rowX, int width, const Dab& d) {
   }
 }
 #endif
-
-template <int Bpp>
-void Soft(uint8_t* row, int x, int n, float rowX, int width, const Dab& d) {
-  if (n <= 0) return;
-#if defined(__SSE2__)
-  if constexpr (Bpp == 4) {
-    return d.square ? SoftSpan<true>(row, x, n, rowX, width, d)
-                    : SoftSpan<false>(row, x, n, rowX, width, d);
-  }
-#endif
-  (void)width;
-  SoftSpanPlain<Bpp>(row, x, n, rowX, d);
-}
 
 // Where a dab lies, for working out its rows' spans.
 struct DabPlace {
@@ -272,13 +260,21 @@ inline void FourRows(const DabPlace& g, const Dab& d, int y, F&& put) {
 #endif
 }
 
-// One row's pixels [a, e]: the soft rim, and between, when the brush is opaque, the core.
+// One row's pixels [a, e]: the soft rim and, when the brush is opaque, the core [coreA, coreE]
+// between, where the cover is full.
 template <int Bpp>
 void DabRow(uint8_t* row, int a, int e, float rowX, int coreA, int coreE, int width, const Dab& d) {
-  if (coreA > coreE) return Soft<Bpp>(row, a, e - a + 1, rowX, width, d);
-  Soft<Bpp>(row, a, coreA - a, rowX, width, d);
+#if defined(__SSE2__)
+  if constexpr (Bpp == 4) {
+    return d.square ? RowBlocks<true>(row, a, e, rowX, coreA, coreE, width, d)
+                    : RowBlocks<false>(row, a, e, rowX, coreA, coreE, width, d);
+  }
+#endif
+  (void)width;
+  if (coreA > coreE) return SoftSpanPlain<Bpp>(row, a, e - a + 1, rowX, d);
+  SoftSpanPlain<Bpp>(row, a, coreA - a, rowX, d);
   FillSpan<Bpp>(row, coreA, coreE - coreA + 1, d);
-  Soft<Bpp>(row, coreE + 1, e - coreE, rowX, width, d);
+  SoftSpanPlain<Bpp>(row, coreE + 1, e - coreE, rowX, d);
 }
 }  // namespace
 

@@ -295,17 +295,19 @@ bool PaintCanvas::Paint(const Brush& brush, Vec2 uv) {
 
   Dab d;
   const Color b = brush.color;
-  auto byte = [](float f) { return static_cast<uint8_t>(std::lround(Clamp01(f) * 255)); };
+  // A channel that is not a number counts as nothing, so no cover or colour goes wild.
+  auto unit = [](float f) { return f > 0 ? std::min(f, 1.0f) : 0.0f; };
+  auto byte = [&](float f) { return static_cast<uint8_t>(std::lround(unit(f) * 255)); };
   d.src[0] = byte(b.r);
   d.src[1] = byte(b.g);
   d.src[2] = byte(b.b);
   d.src[3] = 255;
-  const float alpha = Clamp01(b.a) * 255;
+  const float alpha = unit(b.a) * 255;
   d.opaque = alpha == 255;
   d.coverA = 3 * alpha;
   d.coverB = 2 * alpha;
   d.square = brush.shape == BrushShape::Square;
-  const float core = std::clamp(brush.hardness, 0.0f, 1.0f);
+  const float core = unit(brush.hardness);
   d.invRim = 1.0f / std::max(1e-3f, 1 - core * core);
   d.coreEdge = std::sqrt(std::max(0.0f, 1 - 1 / d.invRim));
 #if defined(__SSE2__)

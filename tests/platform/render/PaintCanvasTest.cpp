@@ -104,6 +104,19 @@ TEST_F(PaintCanvasTest, DabsOverTheEdgesAreClippedAndMarkOnlyTheirRows) {
     EXPECT_EQ(c->Paint(Red(k.size), k.uv), k.paints);
     EXPECT_EQ(t.IsDirty(), k.paints);
   }
+  // A brush field that is not a number paints nothing wild, and nothing outside the dab.
+  float Brush::*const fields[] = {&Brush::size, &Brush::hardness};
+  for (int k = 0; k < 3; ++k) {
+    Brush b = Red(0.3f);
+    k < 2 ? b.*fields[k] = nan : b.color.a = nan;
+    t.Fill(Color::White());
+    c->Paint(b, {0.5f, 0.5f});
+    EXPECT_EQ(t.GetPixel(0, 0), Color::White());
+    EXPECT_EQ(t.GetPixel(32, 32).a, 1);
+    if (k == 2) {
+      EXPECT_EQ(t.GetPixel(32, 32), Color::White());  // no alpha, no paint
+    }
+  }
   // A small dab in the middle marks only the rows it covers.
   t.ClearDirty();
   c->Paint(Red(0.125f), {0.5f, 0.5f});  // radius 4 px

@@ -215,7 +215,14 @@ bool Window::DisplayAvailable(std::string* why) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     return no(std::string("cannot open the display (") + SDL_GetError() + ")");
   }
+  // SDL goes on to other drivers (a console's KMS) when the named display fails.
+  const char* got = SDL_GetCurrentVideoDriver();
+  const std::string name = got ? got : "";
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (name != "x11" && name != "wayland") {
+    const char* shown = x11 && *x11 ? x11 : wayland;
+    return no(std::string("cannot open the display ") + shown);
+  }
   return true;
 }
 

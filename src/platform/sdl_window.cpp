@@ -246,8 +246,17 @@ bool Window::Open(const WindowSettings& s, std::string& error) {
   if (s.resizable && !s.headless) flags |= SDL_WINDOW_RESIZABLE;
   if (s.fullscreen && !s.headless) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (s.headless) flags |= SDL_WINDOW_HIDDEN;
-  m.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              s.width, s.height, flags);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = s.width, h = s.height;
+  SDL_DisplayMode desktop{};
+  // Made at the screen's size: the game's screen is sized as the window opens, and without a
+  // window manager the flag alone changes nothing.
+  if (s.fullscreen && !s.headless && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+    x = 0;
+    y = 0;
+    w = desktop.w;
+    h = desktop.h;
+  }
+  m.window = SDL_CreateWindow(s.title.c_str(), x, y, w, h, flags);
   if (!m.window) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return false;

@@ -268,6 +268,20 @@ void CheckGrab(const test::Grab& g, const ScreenArea& a) {
   }
 }
 
+// Where StartButton, JeansColor2, NextButton and Sticker0 are on a screen of this size: a
+// headless run presses them and its recording says where the presses went.
+std::vector<Point> LocateControls(const TempDir& d, int width, int height) {
+  test::WriteFile(d / "locate.txt",
+                  "0.8 press StartButton\n+0.6 press JeansColor2\n+0.5 press NextButton\n"
+                  "+0.6 press Sticker0\n+0.1 quit\n");
+  auto located = testing::RunDenim(
+      "--headless --size " + std::to_string(width) + "x" + std::to_string(height) + " --script " +
+      d / "locate.txt" + " --record " + d / "locate.rec" + " --data-dir " + d / "ldata" +
+      " --cache-dir " + d / "lcache" + " --pictures-dir " + d / "lpictures");
+  EXPECT_EQ(located.status, 0) << located.output;
+  return Downs(test::ReadFile(d / "locate.rec").value_or(""));
+}
+
 struct WindowCase {
   const char* name;
   int width, height;
@@ -296,17 +310,7 @@ TEST(Window, AStartOfALevelPlayedWithTheMouseAndReplayedHeadless) {
     TempDir d;
     const int sw = c.area.width, sh = c.area.height;
     const std::string size = std::to_string(sw) + "x" + std::to_string(sh);
-    // Where the controls are on a screen of this size: a headless run presses them and its
-    // recording says where the presses went.
-    test::WriteFile(d / "locate.txt",
-                    "0.8 press StartButton\n+0.6 press JeansColor2\n+0.5 press NextButton\n"
-                    "+0.6 press Sticker0\n+0.1 quit\n");
-    auto located =
-        testing::RunDenim("--headless --size " + size + " --script " + d / "locate.txt" +
-                          " --record " + d / "locate.rec" + " --data-dir " + d / "ldata" +
-                          " --cache-dir " + d / "lcache" + " --pictures-dir " + d / "lpictures");
-    ASSERT_EQ(located.status, 0) << located.output;
-    const std::vector<Point> controls = Downs(test::ReadFile(d / "locate.rec").value_or(""));
+    const std::vector<Point> controls = LocateControls(d, sw, sh);
     ASSERT_EQ(controls.size(), 4u);
     const Point jeansFrom{sw / 2, sh * 60 / 100}, jeansTo{sw * 56 / 100, sh * 55 / 100};
 
@@ -404,6 +408,35 @@ TEST(Window, AStartOfALevelPlayedWithTheMouseAndReplayedHeadless) {
         Lines(test::ReadFile(d / "replay.jsonl").value_or(""));
     EXPECT_EQ(replayed, played);
   }
+}
+
+TEST(Window, FullscreenShowsTheGameAtTheScreensHeightWithBars) {
+  const std::string missing = test::XServer::Missing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  TempDir d;
+  // The test's screen is 1400 x 1200.
+  const ScreenArea area{362, 0, 675, 1200};
+  const std::vector<Point> controls = LocateControls(d, area.width, area.height);
+  ASSERT_EQ(controls.size(), 4u);
+  test::XServer x;
+  ASSERT_TRUE(x.ok()) << x.Error();
+  WindowRun game(x, d, {"--fullscreen"});
+  ASSERT_TRUE(game.WaitVisible("StartButton", true));
+  Xdotool mouse(x);
+  const unsigned long window = mouse.FindWindow();
+  ASSERT_NE(window, 0u) << game.Output();
+  const Mapping map{area, area.width, area.height};
+  mouse.Click(map.ToWindow(controls[0]));
+  ASSERT_TRUE(game.WaitFor("control", "name", "StartButton"));
+  const std::optional<test::Grab> grab = x.GrabWindow(window);
+  ASSERT_TRUE(grab);
+  EXPECT_EQ(grab->width, 1400);
+  EXPECT_EQ(grab->height, 1200);
+  CheckGrab(*grab, area);
+  ASSERT_EQ(::kill(game.pid(), SIGTERM), 0);
+  const auto end = game.End();
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->status, 143) << game.Output();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "content/GameHud.h"
 #include "content/Model3D.h"
 #include "content/Pictures.h"
+#include "content/ScreenShotSetup.h"
 #include "content/Sounds.h"
 #include "content/UiBuild.h"
 #include "game/CharcterHolder.h"
@@ -301,6 +302,7 @@ void BuildGameScene() {
   Camera* camera = BuildCamera(cameraStart);
   Transform* inGameCamPos = nullptr;
   CharcterHolder* model = BuildDesignModel(m, inGameCamPos);
+  BuildScreenCapture(camera, model->transform());
   StageHolder* stage = BuildCatwalkStage();
   BuildPool();
 

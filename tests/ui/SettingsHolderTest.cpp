@@ -15,6 +15,7 @@
 #include "platform/audio/AudioTestSupport.h"
 #include "platform/ui/Image.h"
 #include "support/GameUiFixture.h"
+#include "support/PngDump.h"
 #include "ui/UIManager.h"
 
 namespace denim {
@@ -255,13 +256,10 @@ TEST_F(Settings, MusicOffIsSilentOnTheNormalAndLowOutputs) {
 // switch reads as on, and the level plays.
 TEST_F(Settings, AStoreWithAValueOfTheWrongKindIsOneErrorLine) {
   const std::string body = "denim-prefs 1\nmusicSId=off\nvolumeSId=1\n";
-  uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char b : body) {
-    crc ^= b;
-    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-  }
+  const uint32_t crc =
+      test::Crc32(reinterpret_cast<const uint8_t*>(body.data()), body.size()) ^ 0xFFFFFFFFu;
   char end[32];
-  std::snprintf(end, sizeof end, "end 2 %x\n", crc ^ 0xFFFFFFFFu);
+  std::snprintf(end, sizeof end, "end 2 %x\n", crc);
   std::ofstream(dir / "data/prefs.txt") << body << end;
   Prefs::Open(dir / "data/prefs.txt");
   LoadGame();

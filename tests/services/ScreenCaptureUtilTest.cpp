@@ -51,7 +51,9 @@ class ScreenCapture : public GameUiFixture {
     EXPECT_TRUE(Files::ReadAll(ScreenCaptureUtil::PhotoPath(), png));
     bytes = png.size();
     if (const char* dump = std::getenv("DENIM_DUMP_DIR")) {
-      std::ofstream(std::string(dump) + "/screen_capture_" + std::to_string(bytes) + ".png", std::ios::binary) << png;
+      std::ofstream(std::string(dump) + "/screen_capture_" + std::to_string(bytes) + ".png",
+                    std::ios::binary)
+          << png;
     }
     return DecodePng(png);
   }

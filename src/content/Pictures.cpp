@@ -126,6 +126,7 @@ SpritePtr Pictures::RoundedRect() {
       p.RoundedRect(Rect(0, 0, 128, 128), 44, Color::White());
     });
     s->border = {48, 48, 48, 48};
+    s->opaqueCentre = true;  // inside the corners' radius (44) it is all white
     return s;
   });
 }

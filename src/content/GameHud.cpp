@@ -6,6 +6,7 @@
 #include "audio/TextEffect.h"
 #include "content/GameArt.h"
 #include "content/Pictures.h"
+#include "content/SettingsHud.h"
 #include "content/UiBuild.h"
 #include "game/LevelManager.h"
 #include "game/SelectingShapeButton.h"
@@ -330,6 +331,7 @@ HudParts BuildHud(const std::vector<Color>& jeansSwatches) {
   Choosers(hud, m, jeansSwatches);
   StageButtons(hud, m);
   Holders(hud, m);
+  BuildSettingsRow(hud, m, parts.startButton);
   Effects(canvas, m);
   Words(canvas);
 

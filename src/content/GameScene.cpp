@@ -10,6 +10,7 @@
 #include "content/Model3D.h"
 #include "content/Pictures.h"
 #include "content/SceneDressing.h"
+#include "content/ScreenShotSetup.h"
 #include "content/Sounds.h"
 #include "content/UiBuild.h"
 #include "game/CharcterHolder.h"
@@ -302,6 +303,7 @@ void BuildGameScene() {
   Camera* camera = BuildCamera(cameraStart);
   Transform* inGameCamPos = nullptr;
   CharcterHolder* model = BuildDesignModel(m, inGameCamPos);
+  BuildScreenCapture(camera, model->transform());
   StageHolder* stage = BuildCatwalkStage();
   BuildPool();
 

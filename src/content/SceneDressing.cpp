@@ -104,6 +104,7 @@ void DressHud(const HudParts&) {
   FadeIn(Named("ShareEndPanel"));
   FadeIn(Named("WinPanel"));
   FadeIn(Named("LevelSelectionHolder"));
+  FadeIn(Named("SettingsButtonsHolder"));
   GrowAndShrink(Named("PhotoButton"));
 }
 

@@ -120,7 +120,7 @@ TEST_F(Tutorial, EachGestureIsHintedWhereItIsNeededUntilItIsDoneThenRemembered) 
   EXPECT_FALSE(HandShown());
 }
 
-TEST_F(Tutorial, ATapOnThePreviewIsNoDragAndAControlTouchIsNoStroke) {
+TEST_F(Tutorial, ATapOnThePreviewIsNoDrag) {
   LoadGame();
   ToStickers();
   PlaceAPreview();

@@ -60,6 +60,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       if (!value(o.framesDir)) return std::nullopt;
     } else if (a == "--ads") {
       if (!value(o.ads)) return std::nullopt;
+      std::optional<AdSpec> spec = AdSpec::Parse(o.ads, error);
+      if (!spec) return std::nullopt;
+      o.adSpec = *spec;
     } else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--seed") {

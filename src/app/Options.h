@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/services/AdSpec.h"
+
 namespace denim {
 
 struct Options {
@@ -22,6 +24,7 @@ struct Options {
   std::string picturesDir;
   std::string framesDir;
   std::string ads;
+  AdSpec adSpec;  // parsed from --ads (the default network when not given)
   int autoplay = 0;
   std::string scene;  // empty: the game
 };

@@ -1,6 +1,7 @@
 #include "app/WindowRunner.h"
 
 #include "app/EngineSession.h"
+#include "app/RunServices.h"
 
 #include <algorithm>
 
@@ -21,6 +22,8 @@ int RunWindowed(const Options& options, Window& window, Renderer& renderer) {
   World world;
   EngineSession session;
   session.Attach(world, &renderer);
+  RunServices standIns(options.adSpec);
+  standIns.Attach(world);
   RegisterScenes();
   const int scene = options.scene.empty() ? 0 : World::SceneIndex(options.scene);
   if (scene < 0) {

@@ -5,6 +5,7 @@
 #include "app/EngineSession.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/RunServices.h"
 #include "app/Script.h"
 #include "app/Shots.h"
 #include "app/WindowRunner.h"
@@ -22,7 +23,6 @@ using namespace denim;
 namespace {
 // Options whose piece of the game has not landed yet: accepted, and said so once.
 void NoteLaterOptions(const Options& o) {
-  if (!o.ads.empty()) Log::Line("note: --ads is accepted; the ad network comes later");
   if (o.autoplay > 0) Log::Line("note: --autoplay is accepted; the built-in player comes later");
 }
 
@@ -52,8 +52,12 @@ int RunHeadless(const Options& o, const Script& script) {
     return 1;
   }
   EngineSession session;
+  RunServices standIns(o.adSpec);
   RunnerServices services;
-  services.attach = [&](World& world) { session.Attach(world, g.renderer.get()); };
+  services.attach = [&](World& world) {
+    session.Attach(world, g.renderer.get());
+    standIns.Attach(world);
+  };
   services.locateControl = [&](const std::string& name) { return session.LocateControl(name); };
   services.shot = [&](const std::string& file) { return WriteShot(*g.renderer, file); };
   if (!o.framesDir.empty() && g.gpu) {
@@ -107,6 +111,8 @@ int ListControls(const Options& o) {
   World world;
   EngineSession session;
   session.Attach(world, nullptr);
+  RunServices standIns(o.adSpec);
+  standIns.Attach(world);
   RegisterScenes();
   const int scene = o.scene.empty() ? 0 : World::SceneIndex(o.scene);
   if (scene < 0) {

@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/AdsScene.h"
 #include "content/DemoScene.h"
 #include "content/GameScene.h"
 #include "content/SandboxScene.h"
@@ -11,6 +12,7 @@ void RegisterScenes() {
   World::RegisterScene(0, "game", BuildGameScene);
   World::RegisterScene(1, "sandbox", BuildSandboxScene);
   World::RegisterScene(2, "demo", BuildDemoScene);
+  World::RegisterScene(3, "ads", BuildAdsScene);
 }
 
 }  // namespace denim

@@ -85,12 +85,13 @@ TEST(HeadlessRun, SameSeedScriptAndDtGiveAByteIdenticalTraceWhateverTheFolders) 
 TEST(HeadlessRun, OptionsOfLaterPiecesAreAcceptedAndSaidOnce) {
   TempDir d;
   test::WriteFile(d / "s.txt", "0.2 quit\n");
-  auto r = RunDenim("--headless --ads fill=0,error=NO_FILL --script " + d / "s.txt" + " --trace " +
+  auto r = RunDenim("--headless --autoplay 2 --script " + d / "s.txt" + " --trace " +
                     d / "t.jsonl" + Folders(d));
   EXPECT_EQ(r.status, 0) << r.output;
   const std::string trace = test::ReadFile(d / "t.jsonl").value_or("");
   size_t count = 0;
-  for (size_t at = trace.find("--ads"); at != std::string::npos; at = trace.find("--ads", at + 1)) {
+  for (size_t at = trace.find("--autoplay"); at != std::string::npos;
+       at = trace.find("--autoplay", at + 1)) {
     ++count;
   }
   EXPECT_EQ(count, 1u);

@@ -1,9 +1,10 @@
 #include "app/WindowRunner.h"
 
+#include <algorithm>
+
 #include "app/EngineSession.h"
 #include "app/RunServices.h"
-
-#include <algorithm>
+#include "app/StopSignal.h"
 
 #include "content/Scenes.h"
 #include "platform/Log.h"
@@ -33,6 +34,10 @@ int RunWindowed(const Options& options, Window& window, Renderer& renderer) {
   world.LoadSceneNow(scene);
   double last = Window::Now();
   while (window.PollEvents()) {
+    if (const int signal = StopSignal()) {
+      Log::Line("stopped by " + StopSignalName(signal));
+      return 128 + signal;
+    }
     const double now = Window::Now();
     const double dt = std::clamp(now - last, 1e-4, kMaxFrame);
     last = now;

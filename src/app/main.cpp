@@ -8,6 +8,7 @@
 #include "app/RunServices.h"
 #include "app/Script.h"
 #include "app/Shots.h"
+#include "app/StopSignal.h"
 #include "app/WindowRunner.h"
 #include "content/Scenes.h"
 #include "platform/Files.h"
@@ -59,15 +60,17 @@ int RunHeadless(const Options& o, const Script& script) {
     standIns.Attach(world);
   };
   services.locateControl = [&](const std::string& name) { return session.LocateControl(name); };
+  services.controlNames = [&] { return session.ControlNames(); };
   services.shot = [&](const std::string& file) { return WriteShot(*g.renderer, file); };
   if (!o.framesDir.empty() && g.gpu) {
     services.afterFrame = [&](World& world) {
       if (world.frameCount > 0) frames.Write(*g.renderer, world.frameCount);
     };
   }
+  services.present = [&] { g.window.Swap(); };
   HeadlessRunner runner(o, services);
   const int status = runner.Run(script);
-  if (status != 0) std::cerr << "denim: " << runner.Failure() << "\n";
+  if (!runner.Failure().empty()) std::cerr << "denim: " << runner.Failure() << "\n";
   if (status == 0 && frames.Failed()) {
     std::cerr << "denim: " << frames.Error() << "\n";
     return 1;
@@ -143,7 +146,7 @@ int main(int argc, char** argv) {
   Script script;
   if (!o.script.empty()) {
     ScriptError se;
-    std::optional<Script> loaded = LoadScript(o.script, se);
+    std::optional<Script> loaded = LoadScript(o.script, se, o.maxTime);
     if (!loaded) {
       std::cerr << "denim: " << se.ToString(o.script) << "\n";
       return 3;
@@ -154,6 +157,8 @@ int main(int argc, char** argv) {
     o.width = 540;
     o.height = 960;
   }
+  // Before the trace is opened, so a stop request always finds a run that can end cleanly.
+  if (!o.listControls) InstallStopSignals();
   if (!PrepareRun(o, error)) {
     std::cerr << "denim: " << error << "\n";
     return 1;
@@ -166,8 +171,7 @@ int main(int argc, char** argv) {
   }
   if (o.listControls) {
     Audio::Init(AudioMode::None);
-    const int listed = ListControls(o);
-    return Trace::Close() ? listed : 1;
+    return FinishRun(ListControls(o));
   }
   // Headless runs stay silent (the trace still has every sound); a window plays through the
   // default device, or silently where there is none.
@@ -180,7 +184,5 @@ int main(int argc, char** argv) {
     StartGraphics(g, WindowSettings{o.width, o.height, false, true});
     status = g.gpu ? RunWindowed(o, g.window, *g.renderer) : 1;
   }
-  // A trace that lost lines fails the run: it was said once when the first write failed.
-  if (!Trace::Close() && status == 0) status = 1;
-  return status;
+  return FinishRun(status);
 }

@@ -39,6 +39,7 @@ struct WriteOptions {
   int pngWidth = -1;  // with pngHeight (both >= 0): w and h in the `file` event
   int pngHeight = -1;
   bool traced = true;  // false for debugging dumps, which are not the game's files
+  int mode = 0644;     // of a new file (before the umask); 0600 for the player's own files
 };
 
 // A file that grows by appends: the trace, an events log. Open it, Write lines, Close it. The

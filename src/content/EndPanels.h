@@ -1,0 +1,31 @@
+// The authored end of a level: the share panel (the photo frame and button, then the photo,
+// likes, coins and the ways on), the win panel (the percentage ring and bar), the coin burst
+// of each, and the two service managers of the scene (ads, with the mediation debugger's
+// button on its own surviving canvas, and analytics).
+#pragma once
+
+namespace denim {
+
+class Canvas;
+class SceneObject;
+class ScreenShareEndPanel;
+class Transform;
+class WinPanel;
+
+struct EndPanelParts {
+  SceneObject* share = nullptr;  // "ShareEndPanel", hidden
+  SceneObject* win = nullptr;    // "WinPanel", hidden
+  WinPanel* winPanel = nullptr;
+};
+
+// Under `root` (the end panels' canvas). `coinCounter` is where the coins fly to.
+EndPanelParts BuildEndPanels(Transform* root, Transform* coinCounter);
+
+// AdsManager (its settings from ads.json and the environment) and AnalyticsManager.
+void BuildServiceManagers();
+
+// The share panel's authored photo numbers, in screen pixels.
+inline constexpr int kPhotoCrop = 40;
+inline constexpr int kPhotoBottomCut = 250;
+
+}  // namespace denim

@@ -103,7 +103,11 @@ void ScreenShareEndPanel::OnNextLevelButtonPressed() {
 
 void ScreenShareEndPanel::OnNextLevelButtonPressed_DoubleCoins() {
   if (!LeaveLevel()) return;
-  StartSequence(LoadNextLevelWait_DoubleCoins());
+  // A reward asked for by the win panel comes here while this panel is hidden, where no
+  // sequence of its own can run: the HUD's manager waits for it, so the 300 coins are paid.
+  Component* owner = this;
+  if (!gameObject()->activeInHierarchy() && UIManager::instance) owner = UIManager::instance.Get();
+  owner->StartSequence(LoadNextLevelWait_DoubleCoins());
 }
 
 Sequence ScreenShareEndPanel::LoadNextLevelWait() {

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "game/GameManager.h"
 #include "platform/Prefs.h"
 #include "platform/RectTransform.h"
@@ -203,6 +205,42 @@ TEST_F(SharePanel, SharingCapturesThePreviewAndLogsTheResult) {
   EXPECT_EQ(p.t->width(), static_cast<int>(holder.x));
   EXPECT_EQ(p.t->height(), static_cast<int>(holder.y));
   EXPECT_TRUE(p.nextLevelButtonsHolder->activeInHierarchy()) << "a failed share goes on";
+}
+
+// A missing pictures folder, then a disk that fails every write: one line for each failure,
+// and the level goes on to the next one with its progress kept in memory.
+TEST_F(SharePanel, FailingFilesAndSharesGiveALineAndTheLevelGoesOn) {
+  DesktopShareSheet desktop(dir / "pictures");
+  desktop.Attach(world);
+  ShareSheet::SetCurrent(&desktop);
+  ASSERT_EQ(std::system(("rm -rf '" + dir / "pictures" + "'").c_str()), 0);
+  ScreenShareEndPanel& p = Show();
+  p.OnScreenShootButtonPressed();
+  Seconds(1);
+  p.OnShareScreenButton();
+  Frames(3);
+  test::FaultOps faults;
+  faults.fault = test::Fault::Write;
+  Files::SetOps(&faults);
+  p.OnScreenShootButtonPressed();
+  Seconds(1);
+  p.SetCoinsValueText(40);
+  p.OnNextLevelButtonPressed();
+  Seconds(3.2);
+  Files::SetOps(nullptr);
+  std::vector<std::string> errors = Errors();
+  ASSERT_GE(errors.size(), 3u);
+  EXPECT_NE(errors[0].find("share: the pictures folder"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("shared img.png"), std::string::npos) << errors[1];
+  size_t failed = 0;
+  for (const Json& e : Trace::Events("log")) {
+    failed += e["text"] == "Share result: Failed, selected app: ";
+  }
+  EXPECT_EQ(failed, 1u);
+  EXPECT_EQ(Count("scene"), 2u) << "the next level loaded";
+  EXPECT_EQ(GameManager::instance->currentLevel, 2);
+  EXPECT_EQ(GameManager::instance->currentCoinAmount, 40) << "kept for the next save";
+  ShareSheet::SetCurrent(&sheet);
 }
 
 }  // namespace

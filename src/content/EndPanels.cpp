@@ -198,7 +198,7 @@ WinPanel* BuildWinPanel(Transform* root, Transform* coinCounter, SceneObject*& o
   bar->fillAmount = 0;
   win->progresssSlider = bar;
   Quiet(ui::MakeImage("WinCoin", c, Place{kTop, {-110, -810}, {96, 96}}, Pictures::Coin()));
-  win->earnedCoinsText = ui::MakeText("EarnedCoinsText", c, Place{kTop, {40, -810}, {240, 100}},
+  win->earnedCoinsText = ui::MakeText("EarnedCoinsText", c, Place{kTop, {80, -810}, {240, 100}},
                                       "0", 70, ui::kInk, TextAnchor::MiddleLeft);
   win->isEnouphText = ui::MakeText("IsEnoughText", c, Place{kTop, {0, -900}, {700, 70}},
                                    "0 is enough", 46, Color::Hex(0x9A7FA3));

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "BenchScene.h"
@@ -135,7 +137,11 @@ void BM_PhotoSequenceFrames(benchmark::State& state) {
     median = before[30];
     g.Press("PhotoButton");
     worst = 0;
-    for (int i = 0; i < 20; ++i) worst = std::max(worst, g.Step());
+    for (int i = 0; i < 20; ++i) {
+      const double f = g.Step();
+      if (std::getenv("DENIM_BENCH_FRAMES")) std::fprintf(stderr, "frame %d: %.1f ms\n", i, f * 1000);
+      worst = std::max(worst, f);
+    }
   }
   state.counters["median_ms"] = median * 1000;
   state.counters["worst_ms"] = worst * 1000;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "audio/AudioManagerMain.h"
 #include "game/GameManager.h"
@@ -138,16 +139,27 @@ float ScreenShareEndPanel::GetRationToComapare(const RectTransform& parent,
   return 1;
 }
 
+void ScreenShareEndPanel::StartEncode() {
+  // The encode runs beside the frames; the file is written where the sequence joins it.
+  TexturePtr photo = t;
+  encoding_ = std::async(std::launch::async, [photo] {
+    EncodedPhoto out{photo->width(), photo->height(), {}};
+    if (!EncodePng(*photo, out.png)) out.png.clear();
+    return out;
+  });
+}
+
 std::string ScreenShareEndPanel::WritePhoto() {
-  std::string png;
-  if (!EncodePng(*t, png)) return "";
+  if (!encoding_.valid()) return "";
+  const EncodedPhoto photo = encoding_.get();
+  if (photo.png.empty()) return "";
   const std::string path = Files::CacheDir() + "/" + kPhotoName;
   WriteOptions options;
-  options.pngWidth = t->width();
-  options.pngHeight = t->height();
+  options.pngWidth = photo.width;
+  options.pngHeight = photo.height;
   options.mode = 0600;  // the player's photo is theirs until they share it
   // WriteAtomic says why in one line when it fails; the panel goes on with its preview.
-  if (!Files::WriteAtomic(path, png, options)) return "";
+  if (!Files::WriteAtomic(path, photo.png, options)) return "";
   return path;
 }
 
@@ -171,7 +183,7 @@ void ScreenShareEndPanel::CapturePhoto(const RectTransform& rectT) {
                                        static_cast<int>(r.width), static_cast<int>(r.height)});
   }
   t->Apply();
-  WritePhoto();
+  StartEncode();
 }
 
 void ScreenShareEndPanel::MakePreview() {
@@ -206,6 +218,7 @@ Sequence ScreenShareEndPanel::TakeScreenshotAndShare(Ref<RectTransform> rectT) {
   finalUIHolder->SetActive(true);
   hud->SetActive(true);
   co_await Seconds{0.25f};
+  WritePhoto();
   StartSequence(LikesAnimations(likesTogo));
   Play("win");
   co_await Seconds{0.5f};
@@ -231,7 +244,7 @@ Sequence ScreenShareEndPanel::LikesAnimations(int32_t to) {
 
 // ---------------------------------------------------------------- sharing
 
-std::string ScreenShareEndPanel::CaptureShare(const RectTransform& rectT) {
+void ScreenShareEndPanel::CaptureShare(const RectTransform& rectT) {
   const float s = canvas->scaleFactor();
   const Vec2 size = rectT.Size();
   t = std::make_shared<Texture>(static_cast<int>(size.x * s), static_cast<int>(size.y * s),
@@ -246,13 +259,14 @@ std::string ScreenShareEndPanel::CaptureShare(const RectTransform& rectT) {
                                        static_cast<int>(r.width), static_cast<int>(r.height)});
   }
   t->Apply();
-  return WritePhoto();
+  StartEncode();
 }
 
 Sequence ScreenShareEndPanel::ShareScreen(Ref<RectTransform> rectT) {
   co_await EndOfFrame{};
-  const std::string path = CaptureShare(*rectT);
+  CaptureShare(*rectT);
   co_await NextFrame{};
+  const std::string path = WritePhoto();
   ShareRequest()
       .AddFile(path.empty() ? Files::CacheDir() + "/" + kPhotoName : path)
       .SetSubject(kSubject)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,10 @@ class ScreenShareEndPanel : public Component {
   bool LeaveLevel();
   void CapturePhoto(const RectTransform& rectT);
   void MakePreview();
-  std::string CaptureShare(const RectTransform& rectT);
-  // Encodes `t` and writes it as the photo file; the path, or "" when it was not written.
+  void CaptureShare(const RectTransform& rectT);
+  // Encodes `t` as PNG on another thread.
+  void StartEncode();
+  // Waits for the encode and writes the photo file; its path, or "" when it was not written.
   std::string WritePhoto();
 
   Sequence TakeScreenshotAndShare(Ref<RectTransform> rectT);
@@ -90,6 +93,12 @@ class ScreenShareEndPanel : public Component {
   Sequence LoadNextLevelWait();
   Sequence LoadNextLevelWait_DoubleCoins();
 
+  struct EncodedPhoto {
+    int width = 0;
+    int height = 0;
+    std::string png;
+  };
+  std::future<EncodedPhoto> encoding_;
   bool leaving_ = false;
 };
 

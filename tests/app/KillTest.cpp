@@ -2,7 +2,7 @@
 // next launch does: the level and coins are those of the last completed save (the level
 // first, its coins 2.5 s later), never lower, never torn; a kill during a rewarded ad pays
 // its 300 coins once or not at all. A handful of kills run with the tests; for a soak run
-//   DENIM_KILLS=200 build/release/tests/test_app --gtest_filter='KillAtTheLevelEnd.*'
+//   DENIM_KILLS=100 build/debug/tests/test_app --gtest_filter='KillAtTheLevelEnd.*'
 #include <gtest/gtest.h>
 
 #include <signal.h>

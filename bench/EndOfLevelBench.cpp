@@ -92,10 +92,11 @@ void Capture(benchmark::State& state, PngSpeed speed) {
   if (!ctx.ok) return state.SkipWithError("no GL ES context");
   EndWorld g(&ctx);
   g.ToSharePanel();
+  const PhotoNumbers photo = PhotoNumbersFor({1080, 1920});
   const Rect r =
-      ScreenShareEndPanel::PhotoRect({1080, 1300}, 1, kPhotoCrop, kPhotoBottomCut, {1080, 1920});
+      ScreenShareEndPanel::PhotoRect({1080, 1300}, 1, photo.crop, photo.bottomCut, {1080, 1920});
   const int w = static_cast<int>(r.width);
-  const int h = static_cast<int>(r.height) - kPhotoCrop;
+  const int h = static_cast<int>(r.height) - photo.crop;
   const std::string path = Files::CacheDir() + "/" + ScreenShareEndPanel::kPhotoName;
   size_t bytes = 0;
   for (auto _ : state) {
@@ -139,7 +140,8 @@ void BM_PhotoSequenceFrames(benchmark::State& state) {
     worst = 0;
     for (int i = 0; i < 20; ++i) {
       const double f = g.Step();
-      if (std::getenv("DENIM_BENCH_FRAMES")) std::fprintf(stderr, "frame %d: %.1f ms\n", i, f * 1000);
+      if (std::getenv("DENIM_BENCH_FRAMES"))
+        std::fprintf(stderr, "frame %d: %.1f ms\n", i, f * 1000);
       worst = std::max(worst, f);
     }
   }

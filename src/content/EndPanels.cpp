@@ -1,10 +1,13 @@
 #include "content/EndPanels.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "components/DestroyMeAfter.h"
 #include "content/Pictures.h"
 #include "content/UiBuild.h"
+#include "platform/Camera.h"
 #include "platform/Files.h"
 #include "platform/RectTransform.h"
 #include "platform/World.h"
@@ -29,6 +32,9 @@ using ui::Place;
 constexpr Vec2 kTop{0.5f, 1};
 constexpr Vec2 kBottom{0.5f, 0};
 constexpr Vec2 kCentre{0.5f, 0.5f};
+// Where the photo starts and what its crop takes off, in UI units.
+constexpr float kPhotoBottom = 400;
+constexpr float kPhotoCropUnits = 40;
 // The photo frame's size in UI units: the full width, and tall enough for the model.
 constexpr Vec2 kPhotoFrame{1080, 1300};
 // Preview pictures shrink to this width inside the final card.
@@ -96,19 +102,19 @@ void PreviewUi(Transform* panel, ScreenShareEndPanel* p) {
   RectTransform* preview = ui::Stretched("PreviewUI", panel);
   p->previrwUIHolder = preview->gameObject();
   // The frame's size is the photo's; it sits where the photo is taken, at the screen's left
-  // edge, kPhotoBottomCut + 150 px up (on the reference screen, one UI unit is a pixel).
-  RectTransform* frame =
-      ui::Element("ScreenRect", preview->transform(),
-                  Place{{0, 0}, {0, kPhotoBottomCut + 150.0f}, kPhotoFrame, {0, 0}});
+  // edge, kPhotoBottom up.
+  RectTransform* frame = ui::Element("ScreenRect", preview->transform(),
+                                     Place{{0, 0}, {0, kPhotoBottom}, kPhotoFrame, {0, 0}});
   p->screenRect = frame;
   // The crop comes off twice: the corners mark what the photo keeps.
   RectTransform* kept = ui::Element(
       "PhotoArea", frame->transform(),
-      Place{{0.5f, 0}, {0, 0}, {kPhotoFrame.x - 40, kPhotoFrame.y - 2 * kPhotoCrop}, {0.5f, 0}});
+      Place{
+          {0.5f, 0}, {0, 0}, {kPhotoFrame.x - 40, kPhotoFrame.y - 2 * kPhotoCropUnits}, {0.5f, 0}});
   FrameCorners(kept->transform());
   // The title goes with the frame, so the photo shows neither.
   Image* title = ui::MakeCard("ShareTitle", frame->transform(),
-                              Place{kTop, {0, -2.0f * kPhotoCrop - 60}, {640, 130}}, ui::kAccent);
+                              Place{kTop, {0, -2 * kPhotoCropUnits - 60}, {640, 130}}, ui::kAccent);
   Quiet(title);
   ui::MakeText("ShareTitleLabel", title->transform(), Place{kCentre, {0, 4}, {620, 120}},
                "Strike a pose!", 66, Color::White());
@@ -170,8 +176,9 @@ SceneObject* SharePanel(Transform* root, Transform* coinCounter) {
   RectTransform* panel = ui::Stretched("ShareEndPanel", root);
   auto* p = panel->gameObject()->AddComponent<ScreenShareEndPanel>();
   p->canvas = root->gameObject()->GetComponent<Canvas>();
-  p->cropHirhtValue = kPhotoCrop;
-  p->bottomCutArea = kPhotoBottomCut;
+  const PhotoNumbers photo = PhotoNumbersFor(Camera::ScreenSize());
+  p->cropHirhtValue = photo.crop;
+  p->bottomCutArea = photo.bottomCut;
   PreviewUi(panel->transform(), p);
   FinalUi(panel->transform(), p, coinCounter);
   return Hidden(panel->gameObject());
@@ -217,6 +224,14 @@ WinPanel* BuildWinPanel(Transform* root, Transform* coinCounter, SceneObject*& o
   return win;
 }
 }  // namespace
+
+PhotoNumbers PhotoNumbersFor(Vec2 screen) {
+  const float s = std::min(screen.x / 1080.0f, screen.y / 1920.0f);
+  PhotoNumbers n;
+  n.crop = static_cast<int>(std::lround(kPhotoCropUnits * s));
+  n.bottomCut = static_cast<int>(std::lround(kPhotoBottom * s)) - 150;
+  return n;
+}
 
 EndPanelParts BuildEndPanels(Transform* root, Transform* coinCounter) {
   EndPanelParts parts;

@@ -4,6 +4,8 @@
 // button on its own surviving canvas, and analytics).
 #pragma once
 
+#include "platform/Math.h"
+
 namespace denim {
 
 class Canvas;
@@ -24,8 +26,12 @@ EndPanelParts BuildEndPanels(Transform* root, Transform* coinCounter);
 // AdsManager (its settings from ads.json and the environment) and AnalyticsManager.
 void BuildServiceManagers();
 
-// The share panel's authored photo numbers, in screen pixels.
-inline constexpr int kPhotoCrop = 40;
-inline constexpr int kPhotoBottomCut = 250;
+// The share panel's photo numbers are screen pixels: authored for the screen the scene is
+// built on, so the photo lands on its frame (400 UI units up, 40 off the top) at any size.
+struct PhotoNumbers {
+  int crop = 40;        // cropHirhtValue
+  int bottomCut = 250;  // bottomCutArea: the photo starts bottomCut + 150 px up
+};
+PhotoNumbers PhotoNumbersFor(Vec2 screen);
 
 }  // namespace denim

@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "content/EndPanels.h"
 #include "platform/Trace.h"
 #include "services/ScreenShareEndPanel.h"
 #include "support/FileTestSupport.h"
@@ -125,13 +126,15 @@ void LevelAfterLevel::SavesTheLevelFirstAndItsCoinsTwoAndAHalfSecondsLater() {
 
 void LevelAfterLevel::ThePhotoHasThePhotoRectanglesSizeAndIsShared() {
   const float s = std::min(kWidth / 1080.0f, kHeight / 1920.0f);
-  const Rect r = ScreenShareEndPanel::PhotoRect({1080, 1300}, s, 40, 250, Vec2(kWidth, kHeight));
+  const PhotoNumbers n = PhotoNumbersFor(Vec2(kWidth, kHeight));
+  const Rect r =
+      ScreenShareEndPanel::PhotoRect({1080, 1300}, s, n.crop, n.bottomCut, Vec2(kWidth, kHeight));
   int photos = 0;
   for (const Json& e : Of(Trace(), "file")) {
     if (e["path"] != "cache/shared img.png") continue;
     if (++photos != 1) continue;
     EXPECT_EQ(e["w"], static_cast<int>(r.width));
-    EXPECT_EQ(e["h"], static_cast<int>(r.height) - 40);
+    EXPECT_EQ(e["h"], static_cast<int>(r.height) - n.crop);
   }
   EXPECT_EQ(photos, 5);  // a photo per level and the share's capture
   const std::vector<Json> shares = Of(Trace(), "share");

@@ -34,6 +34,11 @@ struct RunnerServices {
   std::function<void(World&)> afterFrame;
   // Presents the frame (the last thing of every frame); it keeps the frames in flight bounded.
   std::function<void()> present;
+  // Called right before each frame with its game time, once its input is fed (a recorder
+  // stamps the input with it).
+  std::function<void(double frameTime)> beforeStep;
+  // A focus step: the window lost (false) or regained (true) the focus.
+  std::function<void(bool focused)> focus;
 };
 
 class HeadlessRunner {

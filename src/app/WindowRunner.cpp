@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "app/EngineSession.h"
+#include "app/FocusPause.h"
 #include "app/RunServices.h"
+#include "app/SessionRecorder.h"
 #include "app/StopSignal.h"
 
 #include "content/Scenes.h"
@@ -19,7 +21,8 @@ constexpr double kMaxFrame = 1.0 / 3.0;  // a longer frame (a stall, a drag) cou
 constexpr int kDefaultFps = 60;
 }  // namespace
 
-int RunWindowed(const Options& options, Window& window, Renderer& renderer) {
+int RunWindowed(const Options& options, Window& window, Renderer& renderer,
+                SessionRecorder* recorder) {
   World world;
   EngineSession session;
   session.Attach(world, &renderer);
@@ -32,17 +35,32 @@ int RunWindowed(const Options& options, Window& window, Renderer& renderer) {
     return 2;
   }
   world.LoadSceneNow(scene);
+  FocusPause focus;
+  window.OnFocusChange([&](bool focused) {
+    if (recorder) recorder->Focus(focused);
+    focus.Changed(focused);
+  });
   double last = Window::Now();
+  // Real time at which a recorded session's game clock read 0.
+  double origin = last;
   while (window.PollEvents()) {
     if (const int signal = StopSignal()) {
       Log::Line("stopped by " + StopSignalName(signal));
       return 128 + signal;
     }
     const double now = Window::Now();
-    const double dt = std::clamp(now - last, 1e-4, kMaxFrame);
+    const double dt = recorder ? options.dt : std::clamp(now - last, 1e-4, kMaxFrame);
     last = now;
+    if (recorder) recorder->Frame(world.time + dt);
     world.Step(dt);
     window.Swap();
+    if (recorder) {
+      const double ahead = origin + world.time - Window::Now();
+      if (ahead > 0.001) Window::Sleep(ahead);
+      // Behind by more than a long frame: the lost time is not made up.
+      if (ahead < -kMaxFrame) origin -= ahead;
+      continue;
+    }
     const int fps = world.targetFrameRate > 0 ? world.targetFrameRate : kDefaultFps;
     // The swap usually waits for the display; this covers drivers that do not.
     const double spare = 1.0 / fps - (Window::Now() - now);

@@ -3,10 +3,12 @@
 #include <memory>
 
 #include "app/EngineSession.h"
+#include "app/FocusPause.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/RunServices.h"
 #include "app/Script.h"
+#include "app/SessionRecorder.h"
 #include "app/Shots.h"
 #include "app/StopSignal.h"
 #include "app/WindowRunner.h"
@@ -44,7 +46,7 @@ void StartGraphics(Graphics& g, const WindowSettings& settings) {
   g.renderer = std::make_unique<Renderer>(std::move(backend));
 }
 
-int RunHeadless(const Options& o, const Script& script) {
+int RunHeadless(const Options& o, const Script& script, SessionRecorder* recorder) {
   Graphics g;
   StartGraphics(g, WindowSettings{o.width, o.height, true, false});
   FrameDump frames;
@@ -61,7 +63,19 @@ int RunHeadless(const Options& o, const Script& script) {
   };
   services.locateControl = [&](const std::string& name) { return session.LocateControl(name); };
   services.controlNames = [&] { return session.ControlNames(); };
-  services.shot = [&](const std::string& file) { return WriteShot(*g.renderer, file); };
+  services.shot = [&](const std::string& file) {
+    if (recorder) recorder->Shot(file);
+    return WriteShot(*g.renderer, file);
+  };
+  FocusPause focus;
+  services.focus = [&](bool focused) {
+    if (recorder) recorder->Focus(focused);
+    focus.Changed(focused);
+  };
+  if (recorder) {
+    recorder->Begin(o, o.width, o.height, "a headless run");
+    services.beforeStep = [recorder](double frameTime) { recorder->Frame(frameTime); };
+  }
   if (!o.framesDir.empty() && g.gpu) {
     services.afterFrame = [&](World& world) {
       if (world.frameCount > 0) frames.Write(*g.renderer, world.frameCount);
@@ -109,6 +123,18 @@ Script DemoScript(const std::string& folder) {
   return Script{};
 }
 
+// Closes the recording; a recording that lost lines fails the run.
+int EndRecording(SessionRecorder* recorder, int status) {
+  if (!recorder) return status;
+  if (!recorder->Finish()) {
+    std::cerr << "denim: the recording " << recorder->Path()
+              << " is incomplete: " << recorder->Error() << "\n";
+    return status == 0 ? 1 : status;
+  }
+  std::cerr << "denim: session recorded to " << recorder->Path() << "\n";
+  return status;
+}
+
 // Prints the name of every control of the scene, one a line.
 int ListControls(const Options& o) {
   World world;
@@ -138,8 +164,9 @@ int main(int argc, char** argv) {
   }
   Options& o = *options;
   bool demo = false;
-  if (!o.headless && !Window::DisplayAvailable()) {
-    std::cerr << "denim: no display here; running headless\n";
+  std::string noDisplay;
+  if (!o.headless && !Window::DisplayAvailable(&noDisplay)) {
+    std::cerr << "denim: " << noDisplay << "; running headless\n";
     o.headless = true;
     demo = o.script.empty() && !o.listControls;
   }
@@ -153,15 +180,25 @@ int main(int argc, char** argv) {
     }
     script = std::move(*loaded);
   }
-  if (!o.headless && !o.sizeGiven) {
-    o.width = 540;
-    o.height = 960;
+  if (!o.headless) {
+    o.width = o.windowWidth;
+    o.height = o.windowHeight;
   }
   // Before the trace is opened, so a stop request always finds a run that can end cleanly.
   if (!o.listControls) InstallStopSignals();
   if (!PrepareRun(o, error)) {
     std::cerr << "denim: " << error << "\n";
     return 1;
+  }
+  // Before anything is played: a session that cannot be kept is not started.
+  SessionRecorder recorder;
+  SessionRecorder* recording = nullptr;
+  if (!o.record.empty() && !o.listControls) {
+    if (!recorder.Open(o.record, error)) {
+      std::cerr << "denim: " << error << "\n";
+      return FinishRun(1);
+    }
+    recording = &recorder;
   }
   NoteLaterOptions(o);
   if (!o.adsProblem.empty()) Log::Warning(o.adsProblem + "; playing with the default ad network");
@@ -179,11 +216,16 @@ int main(int argc, char** argv) {
   Audio::Init(o.headless ? AudioMode::None : AudioMode::Default);
   int status = 0;
   if (o.headless) {
-    status = RunHeadless(o, script);
+    status = RunHeadless(o, script, recording);
   } else {
     Graphics g;
-    StartGraphics(g, WindowSettings{o.width, o.height, false, true});
-    status = g.gpu ? RunWindowed(o, g.window, *g.renderer) : 1;
+    WindowSettings settings{o.width, o.height, false, true};
+    settings.fullscreen = o.fullscreen;
+    StartGraphics(g, settings);
+    if (g.gpu && recording) {
+      recording->Begin(o, g.window.DrawableWidth(), g.window.DrawableHeight(), "a window");
+    }
+    status = g.gpu ? RunWindowed(o, g.window, *g.renderer, recording) : 1;
   }
-  return FinishRun(status);
+  return FinishRun(EndRecording(recording, status));
 }

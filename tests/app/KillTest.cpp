@@ -63,8 +63,9 @@ class KillAtTheLevelEnd : public ::testing::Test {
   pid_t Launch(const std::string& script) {
     const std::string bin = DENIM_BINARY;
     std::vector<std::string> args = {
-        bin,           "--headless",  "--size",         "90x160",        "--ads",
-        "latency=0.1", "--script",    script,           "--data-dir",    dir / "data",
+        bin,           "--headless",  "--size",         "90x160",
+        "--ads",       "latency=0.1", "--dt",           "0.05",
+        "--script",    script,        "--data-dir",     dir / "data",
         "--cache-dir", dir / "cache", "--pictures-dir", dir / "pictures"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

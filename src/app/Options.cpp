@@ -88,9 +88,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       if (!value(o.framesDir)) return std::nullopt;
     } else if (a == "--ads") {
       if (!value(o.ads)) return std::nullopt;
-      std::optional<AdSpec> spec = AdSpec::Parse(o.ads, error);
-      if (!spec) return std::nullopt;
-      o.adSpec = *spec;
+      // A bad spec is said once and the run plays on with the default network.
+      std::string why;
+      std::optional<AdSpec> spec = AdSpec::Parse(o.ads, why);
+      o.adSpec = spec ? *spec : AdSpec{};
+      o.adsProblem = spec ? "" : why;
     } else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--seed") {

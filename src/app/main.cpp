@@ -201,6 +201,7 @@ int main(int argc, char** argv) {
     recording = &recorder;
   }
   NoteLaterOptions(o);
+  if (!o.adsProblem.empty()) Log::Warning(o.adsProblem + "; playing with the default ad network");
   if (demo) {
     script = DemoScript(Files::CacheDir() + "/demo");
     std::cerr << "denim: playing one level by itself; pictures go to " << Files::CacheDir()

@@ -4,6 +4,7 @@
 
 #include "audio/EmojiParticles_Manager.h"
 #include "audio/TextEffect.h"
+#include "content/EndPanels.h"
 #include "content/GameArt.h"
 #include "content/Pictures.h"
 #include "content/SettingsHud.h"
@@ -13,6 +14,7 @@
 #include "platform/RectTransform.h"
 #include "platform/World.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/services/AdOverlay.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -34,6 +36,8 @@ constexpr int kChooserSlots = 6;
 constexpr int kHudOrder = 0;
 constexpr int kEndPanelsOrder = 1;
 constexpr int kFadeOrder = 2;
+// The ad banner's strip along the bottom edge: the HUD's controls stay above it.
+constexpr float kBannerRoom = AdOverlay::kBannerHeight;
 const Color kPaintColors[kChooserSlots] = {Color::Hex(0xFF5C8A), Color::Hex(0xFFB347),
                                            Color::Hex(0xFFE066), Color::Hex(0x6ED3A8),
                                            Color::Hex(0x6FA8FF), Color::Hex(0xB38CFF)};
@@ -205,7 +209,7 @@ void Holders(Transform* hud, UIManager* m) {
 
 // The start control: a tap area over the start area that hides itself once pressed.
 SceneObject* StartControl(Transform* canvas, UIManager* m) {
-  RectTransform* area = ui::Stretched("StartButton", canvas, {0, 120, 0, 420});
+  RectTransform* area = ui::Stretched("StartButton", canvas, {0, kBannerRoom, 0, 420});
   Image* hit = area->gameObject()->AddComponent<Image>();
   hit->color = Color::Clear();
   Image* hint = ui::MakeCard("StartHint", area->transform(), Place{kBottom, {0, 40}, {520, 120}},
@@ -284,22 +288,11 @@ void Words(Transform* canvas) {
 
 // The end panels, on their own root: the share panel hides the HUD while it takes its photo,
 // and what it and the win panel run must go on meanwhile.
-void Panels(Transform* root, UIManager* m) {
-  Image* share = ui::MakeCard("ShareEndPanel", root, Place{{0.5f, 0.5f}, {0, 0}, {960, 1500}});
-  share->gameObject()->AddComponent<ScreenShareEndPanel>();
-  ui::MakeText("ShareTitle", share->transform(), Place{kTop, {0, -110}, {800, 110}},
-               "Strike a pose!", 72, ui::kAccent);
-  ui::MakeCard("PhotoFrame", share->transform(), Place{{0.5f, 0.5f}, {0, 60}, {780, 960}},
-               Color::Hex(0xF7EEF6));
-  ui::MakeButton("PhotoButton", share->transform(), Place{kBottom, {0, 90}, {420, 140}}, "Photo",
-                 ui::kAccent, nullptr);
-  m->screenShareEndPanel = Hidden(share->gameObject());
-
-  Image* win = ui::MakeCard("WinPanel", root, Place{{0.5f, 0.5f}, {0, 0}, {900, 1200}});
-  m->winPanel = win->gameObject()->AddComponent<WinPanel>();
-  ui::MakeText("WinTitle", win->transform(), Place{kTop, {0, -110}, {800, 110}}, "Great job!", 72,
-               ui::kAccent);
-  Hidden(win->gameObject());
+void Panels(Transform* root, UIManager* m, Transform* hudRoot) {
+  const EndPanelParts panels =
+      BuildEndPanels(root, hudRoot->Find("InGameHolder/CoinPill/CoinIcon"));
+  m->screenShareEndPanel = panels.share;
+  m->winPanel = panels.winPanel;
 }
 
 // A root canvas of the overlay; higher `order` draws later and takes taps first.
@@ -322,7 +315,7 @@ HudParts BuildHud(const std::vector<Color>& jeansSwatches) {
   // First, so every HUD control drawn after it takes its taps: the start area only gets the
   // taps that land on no control (the flip button works before the level starts too).
   parts.startButton = StartControl(canvas, m);
-  RectTransform* inGame = ui::Stretched("InGameHolder", canvas);
+  RectTransform* inGame = ui::Stretched("InGameHolder", canvas, {0, kBannerRoom, 0, 0});
   m->inGameHolder = inGame->gameObject();
   Transform* hud = inGame->transform();
   TopBar(hud, m);
@@ -336,7 +329,7 @@ HudParts BuildHud(const std::vector<Color>& jeansSwatches) {
   Words(canvas);
 
   parts.endPanels = OverlayRoot("EndPanels", kEndPanelsOrder);
-  Panels(parts.endPanels->transform(), m);
+  Panels(parts.endPanels->transform(), m, canvas);
 
   // Over everything, the end panels included: the fade to white ends every level.
   SceneObject* fadeRoot = OverlayRoot("FadeOverlay", kFadeOrder);

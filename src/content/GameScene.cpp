@@ -5,6 +5,7 @@
 #include "audio/AudioManagerMain.h"
 #include "components/MyObjectPool.h"
 #include "content/CameraFlashes.h"
+#include "content/EndPanels.h"
 #include "content/GameArt.h"
 #include "content/GameHud.h"
 #include "content/Model3D.h"
@@ -293,6 +294,7 @@ AvatarSkinsPtr GameAvatarSkins() {
 
 void BuildGameScene() {
   BuildAudioManager();
+  BuildServiceManagers();
   Managers m = BuildManagers();
   std::vector<Color> swatches;
   for (int i = 0; i < JeansColourCount(); ++i) swatches.push_back(JeansSwatch(i));

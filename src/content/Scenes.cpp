@@ -12,6 +12,7 @@
 #include "content/Pictures.h"
 #include "content/SandboxScene.h"
 #include "content/Sounds.h"
+#include "content/WinPanelScene.h"
 #include "platform/World.h"
 
 namespace denim {
@@ -86,6 +87,7 @@ void RegisterScenes() {
   World::RegisterScene(2, "demo", BuildDemoScene);
   World::RegisterScene(3, "ads", BuildAdsScene);
   World::RegisterScene(4, "guidance", BuildGuidanceScene);
+  World::RegisterScene(5, "winpanel", BuildWinPanelScene);
 }
 
 }  // namespace denim

@@ -108,11 +108,11 @@ std::string TempName(const std::string& path, int attempt) {
 }
 
 // Opens a new temporary file next to `path`; never reuses or follows an existing entry.
-int OpenTemp(FileOps& ops, const std::string& path, std::string& tempPath) {
+int OpenTemp(FileOps& ops, const std::string& path, std::string& tempPath, int mode = kFileMode) {
   for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
     tempPath = TempName(path, attempt);
     const int fd =
-        ops.Open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
+        ops.Open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -437,7 +437,7 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes,
   if (const std::string why = FolderOfProblem(path); !why.empty()) return Refuse(path, why);
   if (const std::string why = TargetProblem(ops, path); !why.empty()) return Refuse(path, why);
   std::string temp;
-  const int fd = OpenTemp(ops, path, temp);
+  const int fd = OpenTemp(ops, path, temp, options.mode);
   if (fd < 0) return Fail(path, "creating the temporary file", errno);
   if (!WriteFully(ops, fd, bytes)) return FailWithTemp(ops, path, temp, fd, "write");
   if (options.durable && ops.Fsync(fd) != 0) return FailWithTemp(ops, path, temp, fd, "fsync");

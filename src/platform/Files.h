@@ -42,6 +42,7 @@ struct WriteOptions {
   // false skips the fsyncs: for files that are checked when read and may simply be made again
   // (the asset cache), where a start-up must not wait for the disk.
   bool durable = true;
+  int mode = 0644;     // of a new file (before the umask); 0600 for the player's own files
 };
 
 // A file that grows by appends: the trace, an events log. Open it, Write lines, Close it. The

@@ -1,28 +1,282 @@
 #include "services/ScreenShareEndPanel.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "audio/AudioManagerMain.h"
+#include "game/GameManager.h"
+#include "game/LevelManager.h"
+#include "platform/Camera.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/RectTransform.h"
+#include "platform/World.h"
+#include "platform/render/Png.h"
+#include "platform/render/Renderer.h"
+#include "platform/services/ShareSheet.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "services/AdsManager.h"
+#include "ui/UIManager.h"
+
 namespace denim {
 
+int32_t ScreenShareEndPanel::count = 0;
 Ref<ScreenShareEndPanel> ScreenShareEndPanel::ins;
+
+namespace {
+std::string FloatText(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+  return buf;
+}
+
+void Play(const std::string& sound) {
+  if (AudioManagerMain::instance) AudioManagerMain::instance->Play(sound);
+}
+
+// Where a UI element's pivot is on screen, in pixels. Under an overlay canvas its world
+// position already is that point; under a camera canvas the camera projects it.
+Vec2 ScreenPointOf(const RectTransform& rect, const Canvas& canvas) {
+  const Vec3 world = rect.transform()->Position();
+  if (canvas.PlacementCamera() == nullptr || !Camera::main) return {world.x, world.y};
+  const Vec3 p = Camera::main->WorldToScreenPoint(world);
+  return {p.x, p.y};
+}
+}  // namespace
 
 // Stores itself before its first frame, without a check.
 void ScreenShareEndPanel::Start() {
   ins = Ref<ScreenShareEndPanel>(this);
 }
 
-// The avatar picture of the final view comes with the share panel.
-void ScreenShareEndPanel::ChangeAvatarImage(SpritePtr) {}
-
-// The earned-coins labels come with the share panel; the value is kept for its paths.
-void ScreenShareEndPanel::SetCoinsValueText(int32_t value) {
-  MoneyCollected = value;
+void ScreenShareEndPanel::ChangeAvatarImage(SpritePtr value) {
+  avatarImage->sprite = std::move(value);
 }
 
-// The likes count-up comes with the share panel; this is its end value.
+void ScreenShareEndPanel::SetCoinsValueText(int32_t value) {
+  MoneyCollected = value;
+  for (const Ref<Text>& label : earnedValueText) label->SetText(std::to_string(value));
+}
+
 void ScreenShareEndPanel::SetLikesCount(int32_t value) {
   likesTogo = value;
 }
 
-// The double-coins ending comes with the share panel.
-void ScreenShareEndPanel::OnNextLevelButtonPressed_DoubleCoins() {}
+void ScreenShareEndPanel::OnScreenShootButtonPressed() {
+  StartSequence(TakeScreenshotAndShare(screenRect));
+  Play("photo");
+}
+
+void ScreenShareEndPanel::OnShareScreenButton() {
+  StartSequence(ShareScreen(preiviewHolder));
+}
+
+// ---------------------------------------------------------------- the ways on
+
+bool ScreenShareEndPanel::LeaveLevel() {
+  // One way on per level: a second would raise the level number twice.
+  if (leaving_) {
+    Log::Line("share panel: this level is already on its way to the next");
+    return false;
+  }
+  leaving_ = true;
+  nextLevelButtonsHolder->SetActive(false);
+  collectCoins->SetActive(true);
+  Play("coin");
+  GameManager::instance->LevelCompleted();
+  return true;
+}
+
+void ScreenShareEndPanel::OnNextLevelButtonPressed() {
+  if (leaving_) return;
+  count += 1;
+  if (count > 2) {
+    if (AdsManager::ins) AdsManager::ins->ShowInterstitial();
+    count = 0;
+  }
+  if (!LeaveLevel()) return;
+  StartSequence(LoadNextLevelWait());
+}
+
+void ScreenShareEndPanel::OnNextLevelButtonPressed_DoubleCoins() {
+  if (!LeaveLevel()) return;
+  // A reward asked for by the win panel comes here while this panel is hidden, where no
+  // sequence of its own can run: the HUD's manager waits for it, so the 300 coins are paid.
+  Component* owner = this;
+  if (!gameObject()->activeInHierarchy() && UIManager::instance) owner = UIManager::instance.Get();
+  owner->StartSequence(LoadNextLevelWait_DoubleCoins());
+}
+
+Sequence ScreenShareEndPanel::LoadNextLevelWait() {
+  co_await Seconds{2.5f};
+  GameManager::instance->AddCoinsAmount(MoneyCollected);
+  UIManager::instance->LoadNextLevel();
+}
+
+Sequence ScreenShareEndPanel::LoadNextLevelWait_DoubleCoins() {
+  co_await Seconds{2.5f};
+  GameManager::instance->AddCoinsAmount(kDoubleCoins);
+  UIManager::instance->LoadNextLevel();
+}
+
+// ---------------------------------------------------------------- the photo
+
+Rect ScreenShareEndPanel::PhotoRect(Vec2 size, float s, int crop, int bottomCut, Vec2 screen) {
+  Rect r(0, static_cast<float>(bottomCut + 150), size.x * s, size.y * s - static_cast<float>(crop));
+  // The clamps look at the size only; the offset may still reach past the top.
+  if (r.width > screen.x) r.width = r.width * (screen.x / r.width - 0.01f);
+  if (r.height > screen.y) r.height = r.height * (screen.y / r.height - 0.01f);
+  return r;
+}
+
+float ScreenShareEndPanel::GetRationToComapare(const RectTransform& parent,
+                                               const RectTransform& child) {
+  if (child.sizeDelta.x > parent.sizeDelta.x) return parent.sizeDelta.x / child.sizeDelta.x;
+  return 1;
+}
+
+void ScreenShareEndPanel::StartEncode() {
+  // The encode runs beside the frames; the file is written where the sequence joins it.
+  TexturePtr photo = t;
+  encoding_ = std::async(std::launch::async, [photo] {
+    EncodedPhoto out{photo->width(), photo->height(), {}};
+    if (!EncodePng(*photo, out.png)) out.png.clear();
+    return out;
+  });
+}
+
+std::string ScreenShareEndPanel::WritePhoto() {
+  if (!encoding_.valid()) return "";
+  const EncodedPhoto photo = encoding_.get();
+  if (photo.png.empty()) return "";
+  const std::string path = Files::CacheDir() + "/" + kPhotoName;
+  WriteOptions options;
+  options.pngWidth = photo.width;
+  options.pngHeight = photo.height;
+  options.mode = 0600;  // the player's photo is theirs until they share it
+  // WriteAtomic says why in one line when it fails; the panel goes on with its preview.
+  if (!Files::WriteAtomic(path, photo.png, options)) return "";
+  return path;
+}
+
+void ScreenShareEndPanel::CapturePhoto(const RectTransform& rectT) {
+  const float s = canvas->scaleFactor();
+  const Vec2 screen = Camera::ScreenSize();
+  const Rect r = PhotoRect(rectT.Size(), s, cropHirhtValue, bottomCutArea, screen);
+  Log::Line(r.ToString() + " , " + FloatText(s) + " , " +
+            std::to_string(static_cast<int>(screen.x)));
+  const int width = static_cast<int>(r.width);
+  const int height = static_cast<int>(r.height) - cropHirhtValue;
+  if (width <= 0 || height <= 0) {
+    Log::Error("share panel: the photo area is empty (" + r.ToString() + ")");
+    return;
+  }
+  t = std::make_shared<Texture>(width, height, TextureFormat::RGB8, true);
+  t->name = "photo";
+  // What does not fit into the texture (the top crop rows of r) is dropped.
+  if (Renderer* renderer = Renderer::Current()) {
+    renderer->ReadPixels(*t, PixelRect{static_cast<int>(r.x), static_cast<int>(r.y),
+                                       static_cast<int>(r.width), static_cast<int>(r.height)});
+  }
+  t->Apply();
+  StartEncode();
+}
+
+void ScreenShareEndPanel::MakePreview() {
+  if (!t) return;
+  auto sprite = std::make_shared<Sprite>();
+  sprite->name = "photo";
+  sprite->texture = t;
+  sprite->rect = Vec4(0, 0, static_cast<float>(t->width()), static_cast<float>(t->height()));
+  sprite->pivot = Vec2(0, 0);
+  generatedSprite = sprite;
+  previewImage->sprite = sprite;
+  previewImage->SetNativeSize();
+  RectTransform* child = previewImage->rectTransform();
+  Transform* parent = child->transform()->Parent();
+  const RectTransform* parentRect =
+      parent ? parent->gameObject()->GetComponent<RectTransform>() : nullptr;
+  if (!parentRect) throw ContentError("previewImage has no parent rectangle");
+  const float scale = GetRationToComapare(*parentRect, *child);
+  child->transform()->localScale = Vec3(scale);
+}
+
+Sequence ScreenShareEndPanel::TakeScreenshotAndShare(Ref<RectTransform> rectT) {
+  Ref<SceneObject> hud(UIManager::instance->gameObject());
+  rectT->gameObject()->SetActive(false);
+  hud->SetActive(false);
+  co_await EndOfFrame{};
+  CapturePhoto(*rectT);
+  co_await NextFrame{};
+  MakePreview();
+  co_await NextFrame{};
+  previrwUIHolder->SetActive(false);
+  finalUIHolder->SetActive(true);
+  hud->SetActive(true);
+  co_await Seconds{0.25f};
+  WritePhoto();
+  StartSequence(LikesAnimations(likesTogo));
+  Play("win");
+  co_await Seconds{0.5f};
+  LevelManager::instance->DisableStage();
+}
+
+// ---------------------------------------------------------------- the likes
+
+int32_t ScreenShareEndPanel::LikesAt(float time, int32_t to) {
+  const float v = std::clamp(time / kLikesSeconds, 0.0f, 1.0f);
+  const float smooth = 3 * v * v - 2 * v * v * v;
+  return static_cast<int32_t>(smooth * static_cast<float>(to));
+}
+
+Sequence ScreenShareEndPanel::LikesAnimations(int32_t to) {
+  float time = 0;
+  do {
+    time += Time::deltaTime();
+    likesText->SetText(std::to_string(LikesAt(time, to)) + " Likes!");
+    co_await NextFrame{};
+  } while (time < kLikesSeconds);
+}
+
+// ---------------------------------------------------------------- sharing
+
+void ScreenShareEndPanel::CaptureShare(const RectTransform& rectT) {
+  const float s = canvas->scaleFactor();
+  const Vec2 size = rectT.Size();
+  t = std::make_shared<Texture>(static_cast<int>(size.x * s), static_cast<int>(size.y * s),
+                                TextureFormat::RGB8, true);
+  t->name = "share";
+  const Vec2 p = ScreenPointOf(rectT, *canvas);
+  const Rect r(p.x + rectT.sizeDelta.x * s * -0.5f, p.y + rectT.sizeDelta.y * s * -0.5f, size.x * s,
+               size.y * s);
+  Log::Line(r.ToString() + " , ");
+  if (Renderer* renderer = Renderer::Current()) {
+    renderer->ReadPixels(*t, PixelRect{static_cast<int>(r.x), static_cast<int>(r.y),
+                                       static_cast<int>(r.width), static_cast<int>(r.height)});
+  }
+  t->Apply();
+  StartEncode();
+}
+
+Sequence ScreenShareEndPanel::ShareScreen(Ref<RectTransform> rectT) {
+  co_await EndOfFrame{};
+  CaptureShare(*rectT);
+  co_await NextFrame{};
+  const std::string path = WritePhoto();
+  ShareRequest()
+      .AddFile(path.empty() ? Files::CacheDir() + "/" + kPhotoName : path)
+      .SetSubject(kSubject)
+      .SetText(kShareText)
+      .SetUrl(shareLink)
+      .SetCallback([](ShareResult result, const std::string& target) {
+        Log::Line(std::string("Share result: ") + ShareResultName(result) +
+                  ", selected app: " + target);
+      })
+      .Share();
+}
 
 }  // namespace denim

@@ -161,7 +161,14 @@ void UIManager::LevelCompleted(float progressValue) {
 }
 
 void UIManager::DoubleCoinsRewardReturn() {
-  ScreenShareEndPanel::ins->OnNextLevelButtonPressed_DoubleCoins();
+  // The share panel registers when it first shows; a reward asked for by the win panel
+  // reaches this scene's share panel through its authored reference.
+  Ref<ScreenShareEndPanel> panel = ScreenShareEndPanel::ins;
+  if (!panel && screenShareEndPanel) {
+    panel = Ref<ScreenShareEndPanel>(screenShareEndPanel->GetComponent<ScreenShareEndPanel>());
+  }
+  if (!panel) throw ContentError("no share panel to pay the double coins into");
+  panel->OnNextLevelButtonPressed_DoubleCoins();
 }
 
 void UIManager::LoadNextLevel() {

@@ -36,16 +36,23 @@ TEST(AdsOption, TheSpecIsParsedWithTheOptions) {
   EXPECT_DOUBLE_EQ(o->adSpec.latency, 0.5);
 }
 
-TEST(AdsOption, AMalformedSpecStopsTheRunAtOnceWithStatus2) {
+TEST(AdsOption, AMalformedSpecIsSaidOnceAndTheGamePlaysOnWithTheDefaultNetwork) {
   TempDir d;
-  auto r =
-      RunDenim("--headless --ads fill=2 --trace " + d / "t.jsonl" + " --data-dir " + d / "data" +
-               " --cache-dir " + d / "cache" + " --pictures-dir " + d / "pictures");
-  EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.output.find("denim: bad --ads \"fill=2\": fill must be a number from 0 to 1\n"),
-            std::string::npos)
-      << r.output;
-  EXPECT_FALSE(std::filesystem::exists(d / "t.jsonl")) << "nothing ran";
+  test::WriteFile(d / "quit.txt", "0.5 quit\n");
+  auto r = RunDenim("--headless --size 90x160 --ads fill=2 --script " + d / "quit.txt" +
+                    " --trace " + d / "t.jsonl" + " --data-dir " + d / "data" + " --cache-dir " +
+                    d / "cache" + " --pictures-dir " + d / "pictures");
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::string line =
+      "bad --ads \"fill=2\": fill must be a number from 0 to 1; playing with the default ad "
+      "network";
+  size_t said = 0;
+  for (size_t at = r.output.find(line); at != std::string::npos; at = r.output.find(line, at + 1))
+    ++said;
+  EXPECT_EQ(said, 1u) << r.output;
+  const auto trace = test::ReadFile(d / "t.jsonl");
+  ASSERT_TRUE(trace);
+  EXPECT_NE(trace->find("\"ev\":\"scene\""), std::string::npos) << "the game ran";
 }
 
 TEST(AdsOption, TheKeyAndUnitsReachNeitherTraceNorLog) {

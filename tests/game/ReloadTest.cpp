@@ -8,6 +8,7 @@
 #include "platform/Prefs.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Text.h"
+#include "services/AdsManager.h"
 #include "support/GameFixture.h"
 #include "ui/UIManager.h"
 
@@ -48,7 +49,11 @@ TEST_F(Reload, OnlyTheAudioManagerSurvivesAndItsMusicPlaysOn) {
   size_t managers = 0, musicNow = 0;
   for (SceneObject* o : world.Objects()) {
     managers += o->GetComponent<AudioManagerMain>() != nullptr;
-    const bool survivor = o == audio->gameObject() || o->transform()->IsChildOf(audio->transform());
+    // The ad manager survives the reloads too, with its debugger button.
+    const Transform* ads = AdsManager::ins ? AdsManager::ins->transform() : nullptr;
+    const bool survivor = o == audio->gameObject() ||
+                          o->transform()->IsChildOf(audio->transform()) ||
+                          (ads && (o->transform() == ads || o->transform()->IsChildOf(ads)));
     if (!survivor) {
       EXPECT_EQ(before.count({o->Life().slot, o->Life().generation}), 0u)
           << o->name << " is not new";

@@ -95,8 +95,10 @@ void LevelAfterLevel::RunsCleanLoadingTheSceneOncePerLevel() {
 
 void LevelAfterLevel::SavesTheLevelFirstAndItsCoinsTwoAndAHalfSecondsLater() {
   std::vector<Json> writes;
+  // The progress keys only: the first level's tutorial remembers its hints in the store too.
   for (const Json& e : Of(Trace(), "store")) {
-    if (e.contains("key")) writes.push_back(e);
+    const std::string key = e.value("key", "");
+    if (key == "levelSaveId" || key == "coinSaveId") writes.push_back(e);
   }
   ASSERT_EQ(writes.size(), 8u);
   int coins = 0;

@@ -23,6 +23,9 @@ struct Material {
   int renderQueue = 0;  // later queues draw later within their pass
   // Opaque closed meshes: faces turned away from the camera are not drawn (half the fill).
   bool cullBack = false;
+  // Pulls the faces towards the camera in the depth test by this many depth units, so a decal
+  // drawn on the surface it was cut from wins at any distance. 0: none.
+  float depthBias = 0;
 
   std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
 };

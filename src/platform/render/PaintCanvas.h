@@ -14,15 +14,18 @@ enum class BrushShape : uint8_t { Round, Square };
 struct Brush {
   Color color = Color::White();
   BrushShape shape = BrushShape::Round;
-  float size = 0.05f;      // diameter, as a fraction of the texture's width
-  float hardness = 0.6f;   // 1: a hard edge; 0: soft all the way to the rim
+  float size = 0.05f;     // diameter, as a fraction of the texture's width
+  float hardness = 0.6f;  // full strength out to this fraction of the radius, then soft
 };
 
 class PaintCanvas : public Component {
  public:
   void Awake() override;
 
-  // Stamps one dab; false when there is nothing to paint on.
+  // Stamps one soft dab of the brush's colour centred on `uv` (0..1, origin bottom-left),
+  // blended source-over; a dab over the texture's edge paints only what lies inside. Marks
+  // the rows it touched, so the next render uploads only those. False when nothing was
+  // painted (no texture, a coordinate that is not a number, a dab wholly outside).
   bool Paint(const Brush& brush, Vec2 uv);
   Texture* PaintTexture() const { return texture_.get(); }
 

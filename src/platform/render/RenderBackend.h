@@ -43,6 +43,9 @@ class RenderBackend {
   virtual void BeginFrame(int width, int height, Color clear) = 0;
   virtual void DrawMesh(const Mesh& mesh, const MeshDraw& draw) = 0;
   virtual void DrawTriangles(const TriangleBatch& batch) = 0;
+  // Sends what changed of `texture` (its dirty rows, or all of it the first time) now, as
+  // the next draw with it would.
+  virtual void PrepareTexture(const Texture& texture) { (void)texture; }
   // Reads a rectangle inside the screen (bottom-left origin) as RGB8, bottom row first.
   virtual bool ReadPixels(int x, int y, int width, int height, uint8_t* rgb) = 0;
   // Ends the frame's drawing (the swap is the window's).

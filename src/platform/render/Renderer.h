@@ -72,6 +72,11 @@ class Renderer {
   // Called each frame for the UI overlay's triangles.
   void SetUiSource(std::function<void(UiDrawList&)> source);
   bool HasGpu() const { return backend_ != nullptr; }
+  // Uploads the changed rows of `texture` now instead of at its next draw (benchmarks, and
+  // a loader that wants the cost out of the first frame).
+  void PrepareTexture(const Texture& texture) {
+    if (backend_) backend_->PrepareTexture(texture);
+  }
 
   // Step 8: plans and draws the frame through Camera::main (a clear frame without one).
   void RenderFrame(World& world);

@@ -306,6 +306,10 @@ class GlesBackend final : public RenderBackend {
       glCullFace(GL_BACK);
       glFrontFace(GL_CW);
     }
+    if (mat.depthBias != 0) {
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(-1, -mat.depthBias);
+    }
     SetBlend(d.transparent ? (mat.blend == BlendMode::Opaque ? BlendMode::Transparent : mat.blend)
                            : BlendMode::Opaque);
     glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model[0][0]);
@@ -323,7 +327,10 @@ class GlesBackend final : public RenderBackend {
     glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     if (cull) glDisable(GL_CULL_FACE);  // every other draw shows both faces
+    if (mat.depthBias != 0) glDisable(GL_POLYGON_OFFSET_FILL);
   }
+
+  void PrepareTexture(const Texture& texture) override { BindTexture(&texture); }
 
   void DrawTriangles(const TriangleBatch& b) override {
     if (!b.vertices || b.vertexCount == 0) return;

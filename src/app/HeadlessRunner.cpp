@@ -1,7 +1,12 @@
 #include "app/HeadlessRunner.h"
 
-#include <cmath>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "app/StopSignal.h"
 #include "content/Scenes.h"
 #include "platform/Camera.h"
 #include "platform/Files.h"
@@ -27,18 +32,45 @@ struct Drag {
   double seconds = 0;
   bool active = false;
 };
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The folders the run ended up with (SetRoots logs why one could not be made).
+bool CheckFolders(std::string& error) {
+  const std::pair<const char*, const std::string*> folders[] = {
+      {"--data-dir", &Files::DataDir()},
+      {"--cache-dir", &Files::CacheDir()},
+      {"--pictures-dir", &Files::PicturesDir()}};
+  for (const auto& [option, path] : folders) {
+    if (IsFolder(*path)) continue;
+    error = std::string("cannot make the folder ") + *path + " (" + option + ")";
+    return false;
+  }
+  return true;
+}
 }  // namespace
 
 bool PrepareRun(const Options& o, std::string& error) {
   Files::SetRoots(o.dataDir.empty() ? Files::DefaultDataDir() : o.dataDir,
                   o.cacheDir.empty() ? Files::DefaultCacheDir() : o.cacheDir,
                   o.picturesDir.empty() ? Files::DefaultPicturesDir() : o.picturesDir);
+  if (!CheckFolders(error)) return false;
   if (!o.trace.empty() && !Trace::Open(o.trace, &error)) return false;
   Random::InitState(o.seed);
   Prefs::Open(Files::DataDir() + "/prefs.txt");
   Camera::SetScreenSize(o.width, o.height);
   Input::Reset();
   return true;
+}
+
+int FinishRun(int status) {
+  if (Prefs::IsDirty()) Prefs::Save();
+  // A trace that lost lines fails the run: it was said once when the first write failed.
+  if (!Trace::Close() && status == 0) return 1;
+  return status;
 }
 
 HeadlessRunner::HeadlessRunner(Options options, RunnerServices services)
@@ -59,13 +91,19 @@ int HeadlessRunner::Run(const Script& script) {
     return 2;
   }
   world.LoadSceneNow(scene);
+  if (!CheckControls(script)) return 3;
   if (services_.afterFrame) services_.afterFrame(world);
 
-  const double end = script.steps.empty() ? kTailSeconds : script.steps.back().time + kTailSeconds;
+  const double last = script.steps.empty() ? 0 : script.steps.back().time;
+  const double end = std::min(last + kTailSeconds, std::max(last, options_.maxTime));
   size_t next = 0;
   Drag drag;
   bool quit = false;
   while (!quit) {
+    if (const int signal = StopSignal()) {
+      Log::Line("stopped by " + StopSignalName(signal));
+      return 128 + signal;
+    }
     const double frameTime = world.time + options_.dt;
     // Steps due by this frame's clock are fed before the frame runs.
     while (next < script.steps.size() && script.steps[next].time <= frameTime + kEps) {
@@ -100,9 +138,23 @@ int HeadlessRunner::Run(const Script& script) {
     }
     shots_.clear();
     if (services_.afterFrame) services_.afterFrame(world);
+    if (services_.present) services_.present();
     if (next >= script.steps.size() && !drag.active && world.time + kEps >= end) break;
   }
   return 0;
+}
+
+bool HeadlessRunner::CheckControls(const Script& script) {
+  if (!services_.controlNames) return true;
+  const std::vector<std::string> names = services_.controlNames();
+  const std::set<std::string> known(names.begin(), names.end());
+  for (const ScriptStep& step : script.steps) {
+    if (step.command != "press" || known.count(step.text)) continue;
+    failure_ = LineFailure(
+        step, "no shown control named " + EchoWord(step.text) + ": the scene has no such control");
+    return false;
+  }
+  return true;
 }
 
 std::string HeadlessRunner::LineFailure(const ScriptStep& step, const std::string& msg) const {
@@ -127,7 +179,7 @@ bool HeadlessRunner::Apply(const ScriptStep& step, World& world) {
   } else if (c == "press") {
     if (!services_.locateControl) return fail("press needs the UI, which this build lacks");
     std::optional<Vec2> at = services_.locateControl(step.text);
-    if (!at) return fail("no shown control named \"" + step.text + "\"");
+    if (!at) return fail("no shown control named " + EchoWord(step.text));
     // Down now, up one frame later: the input layer carries the lift to the next frame.
     Input::FingerDown(0, *at);
     Input::FingerUp(0, *at);

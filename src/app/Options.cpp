@@ -7,6 +7,9 @@
 namespace denim {
 
 namespace {
+// The longest --max-time: some eleven days of game time.
+constexpr double kMaxMaxTime = 1e6;
+
 bool ToDouble(const std::string& s, double& out) {
   errno = 0;
   char* end = nullptr;
@@ -25,8 +28,8 @@ bool ToInt(const std::string& s, long long& out) {
 std::string UsageText() {
   return "usage: denim [--headless --script FILE] [--trace FILE] [--seed N] [--dt S]\n"
          "             [--size WxH] [--data-dir DIR] [--cache-dir DIR] [--pictures-dir DIR]\n"
-         "             [--frames DIR] [--ads SPEC] [--autoplay N] [--scene NAME]\n"
-         "             [--list-controls]\n";
+         "             [--max-time S] [--frames DIR] [--ads SPEC] [--autoplay N]\n"
+         "             [--scene NAME] [--list-controls]\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -60,6 +63,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       if (!value(o.framesDir)) return std::nullopt;
     } else if (a == "--ads") {
       if (!value(o.ads)) return std::nullopt;
+      std::optional<AdSpec> spec = AdSpec::Parse(o.ads, error);
+      if (!spec) return std::nullopt;
+      o.adSpec = *spec;
     } else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--seed") {
@@ -75,10 +81,22 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       double d = 0;
       if (!value(v)) return std::nullopt;
       if (!ToDouble(v, d) || d <= 0 || d > 1) {
-        error = "bad --dt \"" + v + "\" (seconds, above 0, at most 1)";
+        error = "bad --dt \"" + v + "\" (seconds, 0.0001 to 1)";
+        return std::nullopt;
+      }
+      if (d < kMinDt) {
+        error = "--dt " + v + " is too small: a second of game time would take over 10000 frames";
         return std::nullopt;
       }
       o.dt = d;
+    } else if (a == "--max-time") {
+      double d = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ToDouble(v, d) || d <= 0 || d > kMaxMaxTime) {
+        error = "bad --max-time \"" + v + "\" (seconds of game time, above 0, at most 1e6)";
+        return std::nullopt;
+      }
+      o.maxTime = d;
     } else if (a == "--size") {
       if (!value(v)) return std::nullopt;
       const size_t x = v.find('x');

@@ -4,7 +4,14 @@
 #include <optional>
 #include <string>
 
+#include "platform/services/AdSpec.h"
+
 namespace denim {
+
+// The ceiling of a headless run's game time unless --max-time says otherwise: an hour.
+constexpr double kDefaultMaxTime = 3600;
+// The shortest --dt: below it a second of game time takes over 10,000 frames.
+constexpr double kMinDt = 1e-4;
 
 struct Options {
   bool headless = false;
@@ -14,6 +21,7 @@ struct Options {
   uint64_t seed = 1;
   bool seedGiven = false;
   double dt = 1.0 / 60.0;
+  double maxTime = kDefaultMaxTime;  // seconds of game time; a script may not go past it
   int width = 1080;
   int height = 1920;
   bool sizeGiven = false;
@@ -22,6 +30,7 @@ struct Options {
   std::string picturesDir;
   std::string framesDir;
   std::string ads;
+  AdSpec adSpec;  // parsed from --ads (the default network when not given)
   int autoplay = 0;
   std::string scene;  // empty: the game
 };

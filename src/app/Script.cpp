@@ -1,15 +1,24 @@
 #include "app/Script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <map>
 #include <sstream>
 
 namespace denim {
 
 namespace {
+constexpr size_t kEchoBytes = 40;
+// A script is a page of steps; more than this is a mistake (or /dev/zero).
+constexpr size_t kMaxScriptBytes = 16u << 20;
+
 struct CommandShape {
   int numbers;     // how many numbers follow the command
   bool needsText;  // one word (a control or file name) follows
@@ -31,6 +40,51 @@ bool ParseNumber(const std::string& word, double& out) {
   return errno == 0 && end && *end == '\0' && std::isfinite(out);
 }
 
+// Steps keep their numbers as floats; a value that does not fit one is as bad as "nan".
+bool ParseFloat(const std::string& word, float& out) {
+  double v = 0;
+  if (!ParseNumber(word, v) || !std::isfinite(static_cast<float>(v))) return false;
+  out = static_cast<float>(v);
+  return true;
+}
+
+std::string Seconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", s);
+  return text;
+}
+
+// A pipe (--script <(...)) is fine; a folder opens but reads as nothing, so it is refused.
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& why) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::string("cannot read the script (") + std::strerror(errno) + ")";
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    why = "is a folder, not a script";
+    ::close(fd);
+    return false;
+  }
+  char buf[65536];
+  ssize_t n = 0;
+  while ((n = ::read(fd, buf, sizeof buf)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = std::string("cannot read the script (") + std::strerror(errno) + ")";
+      break;
+    }
+    text.append(buf, static_cast<size_t>(n));
+    if (text.size() > kMaxScriptBytes) {
+      why = "the script is over 16 MB";
+      break;
+    }
+  }
+  ::close(fd);
+  return why.empty();
+}
+
 std::vector<std::string> Words(const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> words;
@@ -40,12 +94,28 @@ std::vector<std::string> Words(const std::string& line) {
 }
 }  // namespace
 
+std::string EchoWord(const std::string& word) {
+  size_t cut = word.size();
+  if (cut > kEchoBytes) {
+    cut = kEchoBytes;
+    // Back off to the start of a UTF-8 sequence.
+    while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+  }
+  std::string out = "\"";
+  for (size_t i = 0; i < cut; ++i) {
+    const unsigned char c = static_cast<unsigned char>(word[i]);
+    out.push_back(c < 0x20 || c == 0x7F ? '?' : word[i]);
+  }
+  out += cut < word.size() ? "\"..." : "\"";
+  return out;
+}
+
 std::string ScriptError::ToString(const std::string& file) const {
   if (line <= 0) return file + ": " + message;
   return file + ":" + std::to_string(line) + ": " + message;
 }
 
-std::optional<Script> ParseScript(const std::string& text, ScriptError& error) {
+std::optional<Script> ParseScript(const std::string& text, ScriptError& error, double maxTime) {
   Script script;
   std::istringstream in(text);
   std::string raw;
@@ -60,20 +130,25 @@ std::optional<Script> ParseScript(const std::string& text, ScriptError& error) {
     if (const size_t hash = raw.find('#'); hash != std::string::npos) raw.resize(hash);
     std::vector<std::string> words = Words(raw);
     if (words.empty()) continue;
-    if (words.size() < 2) return fail("expected TIME COMMAND, got \"" + words[0] + "\"");
+    if (words.size() < 2) return fail("expected TIME COMMAND, got " + EchoWord(words[0]));
     ScriptStep step;
     step.line = lineNo;
     const bool relative = words[0][0] == '+';
     double t = 0;
     if (!ParseNumber(relative ? words[0].substr(1) : words[0], t) || t < 0) {
-      return fail("bad time \"" + words[0] + "\"");
+      return fail("bad time " + EchoWord(words[0]));
     }
     step.time = relative ? last + t : t;
+    if (!std::isfinite(step.time)) return fail("time " + words[0] + " overflows");
     if (step.time + 1e-9 < last) return fail("time " + words[0] + " goes backwards");
+    if (step.time > maxTime) {
+      return fail("time " + words[0] + " (" + Seconds(step.time) + " s) is past --max-time " +
+                  Seconds(maxTime));
+    }
     last = step.time;
     step.command = words[1];
     auto shape = Commands().find(step.command);
-    if (shape == Commands().end()) return fail("unknown command \"" + step.command + "\"");
+    if (shape == Commands().end()) return fail("unknown command " + EchoWord(step.command));
     const size_t want =
         2 + static_cast<size_t>(shape->second.numbers) + (shape->second.needsText ? 1 : 0);
     if (words.size() != want) {
@@ -81,26 +156,29 @@ std::optional<Script> ParseScript(const std::string& text, ScriptError& error) {
     }
     if (shape->second.needsText) step.text = words[2];
     for (int i = 0; i < shape->second.numbers; ++i) {
-      double v = 0;
+      float v = 0;
       const std::string& w = words[2 + static_cast<size_t>(i)];
-      if (!ParseNumber(w, v)) return fail("bad number \"" + w + "\"");
-      step.numbers.push_back(static_cast<float>(v));
+      if (!ParseFloat(w, v)) return fail("bad number " + EchoWord(w));
+      step.numbers.push_back(v);
     }
     if (step.command == "drag" && step.numbers[4] < 0) return fail("drag seconds below 0");
+    if (step.command == "drag" && step.time + step.numbers[4] > maxTime) {
+      return fail("drag ends at " + Seconds(step.time + step.numbers[4]) + " s, past --max-time " +
+                  Seconds(maxTime));
+    }
     script.steps.push_back(std::move(step));
   }
   return script;
 }
 
-std::optional<Script> LoadScript(const std::string& path, ScriptError& error) {
-  std::ifstream f(path);
-  if (!f) {
-    error = ScriptError{0, "cannot read the script"};
+std::optional<Script> LoadScript(const std::string& path, ScriptError& error, double maxTime) {
+  std::string text;
+  std::string why;
+  if (!ReadScriptFile(path, text, why)) {
+    error = ScriptError{0, why};
     return std::nullopt;
   }
-  std::stringstream buf;
-  buf << f.rdbuf();
-  return ParseScript(buf.str(), error);
+  return ParseScript(text, error, maxTime);
 }
 
 }  // namespace denim

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Options.h"
+
 namespace denim {
 
 struct ScriptStep {
@@ -27,8 +29,16 @@ struct ScriptError {
   std::string ToString(const std::string& file) const;
 };
 
-// Parses a whole script; nothing runs unless all of it is valid.
-std::optional<Script> ParseScript(const std::string& text, ScriptError& error);
-std::optional<Script> LoadScript(const std::string& path, ScriptError& error);
+// Parses a whole script; nothing runs unless all of it is valid. A time past `maxTime` (or one
+// that overflows) is an error, as is a drag that would end past it.
+std::optional<Script> ParseScript(const std::string& text, ScriptError& error,
+                                  double maxTime = kDefaultMaxTime);
+// Reads and parses a script file (a folder, or a file over 16 MB, is refused).
+std::optional<Script> LoadScript(const std::string& path, ScriptError& error,
+                                 double maxTime = kDefaultMaxTime);
+
+// A word of a script as an error line shows it: quoted, control bytes as '?', cut to a few
+// dozen bytes so that a runaway name cannot flood the terminal.
+std::string EchoWord(const std::string& word);
 
 }  // namespace denim

@@ -1,8 +1,10 @@
 #include "app/WindowRunner.h"
 
-#include "app/EngineSession.h"
-
 #include <algorithm>
+
+#include "app/EngineSession.h"
+#include "app/RunServices.h"
+#include "app/StopSignal.h"
 
 #include "content/Scenes.h"
 #include "platform/Log.h"
@@ -21,6 +23,8 @@ int RunWindowed(const Options& options, Window& window, Renderer& renderer) {
   World world;
   EngineSession session;
   session.Attach(world, &renderer);
+  RunServices standIns(options.adSpec);
+  standIns.Attach(world);
   RegisterScenes();
   const int scene = options.scene.empty() ? 0 : World::SceneIndex(options.scene);
   if (scene < 0) {
@@ -30,6 +34,10 @@ int RunWindowed(const Options& options, Window& window, Renderer& renderer) {
   world.LoadSceneNow(scene);
   double last = Window::Now();
   while (window.PollEvents()) {
+    if (const int signal = StopSignal()) {
+      Log::Line("stopped by " + StopSignalName(signal));
+      return 128 + signal;
+    }
     const double now = Window::Now();
     const double dt = std::clamp(now - last, 1e-4, kMaxFrame);
     last = now;

@@ -9,7 +9,7 @@ namespace denim {
 class Renderer;
 class Window;
 
-// Runs until the window is closed; returns the exit status.
+// Runs until the window is closed (status 0) or SIGINT or SIGTERM stops it (128 + the signal).
 int RunWindowed(const Options& options, Window& window, Renderer& renderer);
 
 }  // namespace denim

@@ -5,8 +5,10 @@
 #include "app/EngineSession.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/RunServices.h"
 #include "app/Script.h"
 #include "app/Shots.h"
+#include "app/StopSignal.h"
 #include "app/WindowRunner.h"
 #include "content/Scenes.h"
 #include "platform/Files.h"
@@ -22,7 +24,6 @@ using namespace denim;
 namespace {
 // Options whose piece of the game has not landed yet: accepted, and said so once.
 void NoteLaterOptions(const Options& o) {
-  if (!o.ads.empty()) Log::Line("note: --ads is accepted; the ad network comes later");
   if (o.autoplay > 0) Log::Line("note: --autoplay is accepted; the built-in player comes later");
 }
 
@@ -52,18 +53,24 @@ int RunHeadless(const Options& o, const Script& script) {
     return 1;
   }
   EngineSession session;
+  RunServices standIns(o.adSpec);
   RunnerServices services;
-  services.attach = [&](World& world) { session.Attach(world, g.renderer.get()); };
+  services.attach = [&](World& world) {
+    session.Attach(world, g.renderer.get());
+    standIns.Attach(world);
+  };
   services.locateControl = [&](const std::string& name) { return session.LocateControl(name); };
+  services.controlNames = [&] { return session.ControlNames(); };
   services.shot = [&](const std::string& file) { return WriteShot(*g.renderer, file); };
   if (!o.framesDir.empty() && g.gpu) {
     services.afterFrame = [&](World& world) {
       if (world.frameCount > 0) frames.Write(*g.renderer, world.frameCount);
     };
   }
+  services.present = [&] { g.window.Swap(); };
   HeadlessRunner runner(o, services);
   const int status = runner.Run(script);
-  if (status != 0) std::cerr << "denim: " << runner.Failure() << "\n";
+  if (!runner.Failure().empty()) std::cerr << "denim: " << runner.Failure() << "\n";
   if (status == 0 && frames.Failed()) {
     std::cerr << "denim: " << frames.Error() << "\n";
     return 1;
@@ -107,6 +114,8 @@ int ListControls(const Options& o) {
   World world;
   EngineSession session;
   session.Attach(world, nullptr);
+  RunServices standIns(o.adSpec);
+  standIns.Attach(world);
   RegisterScenes();
   const int scene = o.scene.empty() ? 0 : World::SceneIndex(o.scene);
   if (scene < 0) {
@@ -137,7 +146,7 @@ int main(int argc, char** argv) {
   Script script;
   if (!o.script.empty()) {
     ScriptError se;
-    std::optional<Script> loaded = LoadScript(o.script, se);
+    std::optional<Script> loaded = LoadScript(o.script, se, o.maxTime);
     if (!loaded) {
       std::cerr << "denim: " << se.ToString(o.script) << "\n";
       return 3;
@@ -148,6 +157,8 @@ int main(int argc, char** argv) {
     o.width = 540;
     o.height = 960;
   }
+  // Before the trace is opened, so a stop request always finds a run that can end cleanly.
+  if (!o.listControls) InstallStopSignals();
   if (!PrepareRun(o, error)) {
     std::cerr << "denim: " << error << "\n";
     return 1;
@@ -160,8 +171,7 @@ int main(int argc, char** argv) {
   }
   if (o.listControls) {
     Audio::Init(AudioMode::None);
-    const int listed = ListControls(o);
-    return Trace::Close() ? listed : 1;
+    return FinishRun(ListControls(o));
   }
   // Headless runs stay silent (the trace still has every sound); a window plays through the
   // default device, or silently where there is none.
@@ -174,7 +184,5 @@ int main(int argc, char** argv) {
     StartGraphics(g, WindowSettings{o.width, o.height, false, true});
     status = g.gpu ? RunWindowed(o, g.window, *g.renderer) : 1;
   }
-  // A trace that lost lines fails the run: it was said once when the first write failed.
-  if (!Trace::Close() && status == 0) status = 1;
-  return status;
+  return FinishRun(status);
 }

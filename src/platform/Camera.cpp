@@ -36,6 +36,10 @@ Mat4 Camera::ViewMatrix() const {
 Mat4 Camera::ProjectionMatrix() const {
   const Vec2 s = Screen();
   const float aspect = s.y > 0 ? s.x / s.y : 1.0f;
+  if (orthographic) {
+    const float h = orthographicSize, w = orthographicSize * aspect;
+    return glm::orthoLH_NO(-w, w, -h, h, nearClipPlane, farClipPlane);
+  }
   return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClipPlane, farClipPlane);
 }
 
@@ -43,9 +47,11 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
   const Vec2 s = Screen();
   const float ndcX = screen.x / s.x * 2 - 1;
   const float ndcY = screen.y / s.y * 2 - 1;
-  const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
   const float aspect = s.y > 0 ? s.x / s.y : 1.0f;
-  const Vec3 local(ndcX * tanHalf * aspect * screen.z, ndcY * tanHalf * screen.z, screen.z);
+  // Half the view's height at that depth.
+  const float half =
+      orthographic ? orthographicSize : std::tan(glm::radians(fieldOfView) * 0.5f) * screen.z;
+  const Vec3 local(ndcX * half * aspect, ndcY * half, screen.z);
   const Transform* t = transform();
   return t->Position() + t->Rotation() * local;
 }
@@ -56,10 +62,20 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
   const Vec2 s = Screen();
   const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
   const float aspect = s.y > 0 ? s.x / s.y : 1.0f;
+  if (orthographic) {
+    const float ndcX = local.x / (orthographicSize * aspect);
+    const float ndcY = local.y / orthographicSize;
+    return {(ndcX + 1) * 0.5f * s.x, (ndcY + 1) * 0.5f * s.y, local.z};
+  }
   if (std::abs(local.z) < 1e-6f) return {0, 0, local.z};
   const float ndcX = local.x / (local.z * tanHalf * aspect);
   const float ndcY = local.y / (local.z * tanHalf);
   return {(ndcX + 1) * 0.5f * s.x, (ndcY + 1) * 0.5f * s.y, local.z};
+}
+
+Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
+  const Vec2 s = Screen();
+  return ScreenToWorldPoint(Vec3(viewport.x * s.x, viewport.y * s.y, viewport.z));
 }
 
 Ray Camera::ScreenPointToRay(Vec2 screen) const {

@@ -1,5 +1,6 @@
 #include "platform/Math.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace denim {
@@ -10,6 +11,24 @@ Quat QuatFromEuler(Vec3 degrees) {
   const Quat qy = glm::angleAxis(r.y, Vec3(0, 1, 0));
   const Quat qz = glm::angleAxis(r.z, Vec3(0, 0, 1));
   return qy * qx * qz;
+}
+
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+  smoothTime = std::max(0.0001f, smoothTime);
+  const float omega = 2.0f / smoothTime;
+  const float x = omega * dt;
+  // A Pade approximation of exp(-x), good for the small steps of a frame.
+  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  const float change = current - target;
+  const float temp = (velocity + omega * change) * dt;
+  velocity = (velocity - omega * temp) * decay;
+  float out = target + (change + temp) * decay;
+  // No overshoot: a step that would pass the goal stops on it.
+  if ((target - current > 0) == (out > target)) {
+    out = target;
+    velocity = dt > 0 ? (out - target) / dt : 0;
+  }
+  return out;
 }
 
 namespace {

@@ -50,6 +50,16 @@ inline Color Blend(Color a, Color b, float f) {
           a.a + (b.a - a.a) * f};
 }
 
+// How far a phase of `length` is at `clock`, for a blend: 1 for a length of 0 or less (a phase
+// that is over before it began), never a division by zero.
+inline float Fraction(float clock, float length) {
+  return length > 0 ? clock / length : 1.0f;
+}
+
+// Critically damped smoothing of `current` towards `target`: reaches it in about `smoothTime`
+// seconds without overshoot, no speed limit; `velocity` is kept by the caller between steps.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt);
+
 // Euler angles in degrees, applied about z, then x, then y.
 Quat QuatFromEuler(Vec3 degrees);
 Vec3 EulerFromQuat(Quat q);

@@ -27,6 +27,7 @@ struct Store {
   std::map<std::string, int32_t> values;
   // Why this store is not saved (said once, when it was opened); empty when it is.
   std::string noSave;
+  bool dirty = false;  // changed since it was opened or last saved
 };
 
 Store& S() {
@@ -269,6 +270,7 @@ void Prefs::Open(const std::string& path) {
   s.path = path;
   s.values.clear();
   s.noSave.clear();
+  s.dirty = false;
   if (const std::string why = Files::FolderProblem(FolderOf(path)); !why.empty()) {
     return PlayWithoutSaving(s, "its folder " + why);
   }
@@ -290,6 +292,7 @@ int32_t Prefs::GetInt(const std::string& key, int32_t defaultValue) {
 
 void Prefs::SetInt(const std::string& key, int32_t value) {
   S().values[key] = value;
+  S().dirty = true;
   Trace::Emit("store", {{"key", key}, {"value", value}});
 }
 
@@ -299,11 +302,13 @@ bool Prefs::HasKey(const std::string& key) {
 
 void Prefs::DeleteKey(const std::string& key) {
   if (S().values.erase(key) == 0) return;
+  S().dirty = true;
   Trace::Emit("store", {{"key", key}, {"deleted", true}});
 }
 
 void Prefs::DeleteAll() {
   S().values.clear();
+  S().dirty = true;
   Trace::Emit("store", {{"deleteAll", true}});
 }
 
@@ -317,10 +322,15 @@ bool Prefs::Save() {
   } else {
     ok = Files::WriteAtomic(s.path, Encode(s.values));
   }
+  if (ok) s.dirty = false;
   Json fields = {{"save", true}};
   if (!ok) fields["ok"] = false;
   Trace::Emit("store", fields);
   return ok;
+}
+
+bool Prefs::IsDirty() {
+  return S().dirty;
 }
 
 const std::map<std::string, int32_t>& Prefs::Values() {

@@ -33,6 +33,8 @@ class Prefs {
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
   static bool Save();
+  // Whether a change is not yet saved (a failed save leaves it so).
+  static bool IsDirty();
   static const std::map<std::string, int32_t>& Values();
 
   // The file format, for tests and tools.

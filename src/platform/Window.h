@@ -31,6 +31,8 @@ class Window {
   // Feeds this frame's mouse (finger 0) and touch events to Input, follows resizes (and
   // Camera's screen size). False once the window was closed.
   bool PollEvents();
+  // Presents the frame: a window swaps (and waits for the display); the offscreen surface of a
+  // headless run waits for the frame before, so at most two frames are in flight.
   void Swap();
   int DrawableWidth() const;
   int DrawableHeight() const;

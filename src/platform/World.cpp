@@ -435,6 +435,7 @@ void World::Step(double dt) {
   phase_ = FramePhase::Sequences;
   ResumeSequences(false);
   RunInvocations();
+  for (auto& h : hooks.callbacks) h();
   tweens_->Advance(deltaTime, frameCount);
 
   phase_ = FramePhase::LateUpdate;

@@ -8,7 +8,7 @@
 //   3. Start of every component not yet started that is enabled on an active object;
 //   4. Update;
 //   5. sequences waiting for the next frame or for elapsed seconds resume, then due delayed
-//      calls run, then tweens advance;
+//      calls run, then the callback hooks (service callbacks), then tweens advance;
 //   6. LateUpdate;
 //   7. destroys marked this frame are carried out;
 //   8. render hooks;
@@ -108,6 +108,7 @@ class World {
   struct Hooks {
     std::vector<std::function<void(float)>> physics;    // after FixedUpdate, with the step
     std::vector<std::function<void()>> input;           // step 2, after touches are read
+    std::vector<std::function<void()>> callbacks;       // step 5, after the delayed calls
     std::vector<std::function<void()>> render;          // step 8
     std::vector<std::function<void()>> present;         // step 9, after end-of-frame sequences
     std::vector<std::function<void(int)>> sceneLoaded;  // after a load, with its index

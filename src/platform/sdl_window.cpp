@@ -1,6 +1,8 @@
 // The SDL backend of Window: every SDL call of the engine's window lives here.
 #include <SDL.h>
+#include <epoxy/gl.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/Camera.h"
@@ -13,6 +15,9 @@ namespace denim {
 namespace {
 // SDL touch fingers get ids after the mouse's finger 0.
 constexpr int kTouchFingerBase = 1;
+// How long a headless present waits for the frame before; a driver that takes longer is hung
+// or gone, and the run goes on rather than stall.
+constexpr uint64_t kFrameWaitNs = 5'000'000'000;
 }  // namespace
 
 struct Window::Impl {
@@ -22,6 +27,9 @@ struct Window::Impl {
   bool mouseDown = false;
   int width = 0;
   int height = 0;
+  // The headless frame still in flight: an offscreen surface is never swapped, so nothing else
+  // stops the driver from queueing frames (and their memory) without bound.
+  GLsync pending = nullptr;
   // SDL's touch ids are 64-bit and unordered; they map to small finger numbers.
   std::vector<SDL_FingerID> fingers;
 
@@ -52,6 +60,20 @@ struct Window::Impl {
     return {nx * static_cast<float>(width), (1 - ny) * static_cast<float>(height)};
   }
 
+  // Lets at most one frame run behind the one just submitted.
+  void FenceFrame() {
+    GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    WaitPending();
+    pending = fence;
+  }
+  void WaitPending() {
+    if (!pending) return;
+    glClientWaitSync(pending, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNs);
+    glDeleteSync(pending);
+    pending = nullptr;
+  }
+
   void FollowDrawable() {
     SDL_GL_GetDrawableSize(window, &width, &height);
     Camera::SetScreenSize(width, height);
@@ -61,6 +83,7 @@ struct Window::Impl {
 Window::Window() : impl_(std::make_unique<Impl>()) {}
 
 Window::~Window() {
+  if (impl_->pending) impl_->WaitPending();
   if (impl_->context) SDL_GL_DeleteContext(impl_->context);
   // The window and SDL's video stay up to the end of the process: destroying the last GL
   // window unloads the GL driver, and the leak checker then meets frames of a library that
@@ -80,6 +103,9 @@ bool Window::Open(const WindowSettings& s, std::string& error) {
   Impl& m = *impl_;
   m.headless = s.headless;
   if (s.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // SIGINT and SIGTERM belong to the run, which ends at the next frame; SDL would turn them
+  // into a quit event that a headless run never reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot start SDL video: ") + SDL_GetError();
     return false;
@@ -166,8 +192,13 @@ bool Window::PollEvents() {
 }
 
 void Window::Swap() {
-  // Offscreen surfaces keep their pixels; only a real window swaps.
-  if (!impl_->headless) SDL_GL_SwapWindow(impl_->window);
+  if (!IsOpen()) return;
+  // Offscreen surfaces keep their pixels and are not swapped; their frames are fenced instead.
+  if (impl_->headless) {
+    impl_->FenceFrame();
+    return;
+  }
+  SDL_GL_SwapWindow(impl_->window);
 }
 
 int Window::DrawableWidth() const {

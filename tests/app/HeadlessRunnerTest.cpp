@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "app/Options.h"
 #include "app/Script.h"
+#include "platform/Prefs.h"
+#include "support/ChildProcess.h"
 #include "support/FileTestSupport.h"
 #include "support/RunDenim.h"
 
@@ -41,6 +46,10 @@ TEST(Script, BadScriptsNameTheLine) {
       {"0 drag 1 2 3\n", 1, "drag takes 5 argument(s)"},
       {"\n\n0 press\n", 3, "press takes 1 argument(s)"},
       {"0 down 1 nan\n", 1, "bad number \"nan\""},
+      {"0 down 1 1e39\n", 1, "bad number \"1e39\""},  // finite, but not as a float
+      {"+1e308 down 1 2\n+1e308 up\n", 1, "time +1e308 (1e+308 s) is past --max-time 3600"},
+      {"1e6 quit\n", 1, "time 1e6 (1e+06 s) is past --max-time 3600"},
+      {"3599 drag 1 2 3 4 5\n", 1, "drag ends at 3604 s, past --max-time 3600"},
   };
   for (const Case& c : cases) {
     ScriptError e;
@@ -48,6 +57,157 @@ TEST(Script, BadScriptsNameTheLine) {
     EXPECT_EQ(e.line, c.line) << c.text;
     EXPECT_EQ(e.message, c.message) << c.text;
   }
+}
+
+TEST(Script, TheCeilingOfGameTimeIsTheOneGiven) {
+  ScriptError e;
+  EXPECT_TRUE(ParseScript("10 quit\n", e, 10)) << e.message;
+  EXPECT_FALSE(ParseScript("+6 up\n+6 quit\n", e, 10));
+  EXPECT_EQ(e.message, "time +6 (12 s) is past --max-time 10");
+  EXPECT_TRUE(ParseScript("5000 quit\n", e, 6000)) << e.message;
+}
+
+TEST(Script, ErrorLinesEchoAWordCutShortAndWithoutControlBytes) {
+  EXPECT_EQ(EchoWord("StartButton"), "\"StartButton\"");
+  EXPECT_EQ(EchoWord("a\x1b[2Jb"), "\"a?[2Jb\"");
+  EXPECT_EQ(EchoWord(std::string(500, 'x')), "\"" + std::string(40, 'x') + "\"...");
+  // A cut never splits a UTF-8 character: 39 bytes, then a two-byte one across the cut.
+  EXPECT_EQ(EchoWord(std::string(39, 'x') + "\xc3\xa9tail"), "\"" + std::string(39, 'x') + "\"...");
+  ScriptError e;
+  EXPECT_FALSE(ParseScript("0 " + std::string(100000, 'z') + "\n", e));
+  EXPECT_LT(e.message.size(), 80u) << e.message;
+}
+
+TEST(Options, RunLimitsRefuseAClockThatCannotReachItsEnd) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {{"--dt", "1e-300"}, "--dt 1e-300 is too small"},
+      {{"--dt", "0.00001"}, "--dt 0.00001 is too small"},
+      {{"--dt", "0"}, "bad --dt \"0\""},
+      {{"--dt", "0.0001"}, nullptr},
+      {{"--max-time", "0"}, "bad --max-time \"0\""},
+      {{"--max-time", "inf"}, "bad --max-time \"inf\""},
+      {{"--max-time", "1e7"}, "bad --max-time \"1e7\""},
+      {{"--max-time", "90"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::vector<char*> argv{const_cast<char*>("denim")};
+    for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+    std::string error;
+    const auto o = ParseOptions(static_cast<int>(argv.size()), argv.data(), error);
+    if (!c.error) {
+      EXPECT_TRUE(o) << c.args[1] << ": " << error;
+      continue;
+    }
+    EXPECT_FALSE(o) << c.args[1];
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+  }
+  std::vector<char*> argv{const_cast<char*>("denim")};
+  std::string error;
+  EXPECT_EQ(ParseOptions(1, argv.data(), error)->maxTime, 3600);
+}
+
+TEST(HeadlessRun, ScriptsThatCannotRunExitWith3BeforeAnythingIsWritten) {
+  TempDir d;
+  test::WriteFile(d / "bad.txt", "0 down 1 2\n0.5 wiggle\n");
+  test::WriteFile(d / "long.txt", "0 down 1 2\n100 quit\n");
+  std::filesystem::create_directory(d / "folder.txt");
+  struct Case {
+    std::string args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"--script " + d / "folder.txt", "folder.txt: is a folder, not a script"},
+      {"--script " + d / "long.txt" + " --max-time 50",
+       "long.txt:2: time 100 (100 s) is past --max-time 50"},
+      {"--script " + d / "bad.txt" + " --max-time 50", "bad.txt:2: unknown command \"wiggle\""},
+  };
+  for (const Case& c : cases) {
+    auto r = RunDenim("--headless " + c.args + " --trace " + d / "t.jsonl" + Folders(d));
+    EXPECT_EQ(r.status, 3) << c.args;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(d / "t.jsonl")) << c.args;
+    EXPECT_FALSE(std::filesystem::exists(d / "data")) << c.args;
+  }
+}
+
+TEST(HeadlessRun, APressOfAControlTheSceneLacksFailsBeforeTheFirstFrame) {
+  TempDir d;
+  const std::string name = "No" + std::string(5000, 'x');
+  test::WriteFile(d / "s.txt", "0.1 shot " + d / "shot.png" + "\n0.5 press JeansColor2\n" +
+                                   "0.6 press " + name + "\n");
+  auto r =
+      RunDenim("--headless --script " + d / "s.txt" + " --trace " + d / "t.jsonl" + Folders(d));
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.output.find("s.txt:3: no shown control named \"Noxxx"), std::string::npos)
+      << r.output.substr(0, 2000);
+  EXPECT_EQ(r.output.find(std::string(100, 'x')), std::string::npos) << "the name was not cut";
+  EXPECT_FALSE(std::filesystem::exists(d / "shot.png"));
+  // Only the scene's build is in the trace: no frame ran.
+  std::istringstream trace(test::ReadFile(d / "t.jsonl").value_or(""));
+  for (std::string line; std::getline(trace, line);) {
+    EXPECT_EQ(nlohmann::json::parse(line)["f"], 0) << line;
+  }
+}
+
+TEST(HeadlessRun, AFolderThatCannotBeMadeFailsTheRun) {
+  TempDir d;
+  test::WriteFile(d / "s.txt", "0.2 quit\n");
+  test::WriteFile(d / "file", "not a folder");
+  const std::string base =
+      "--headless --scene demo --script " + d / "s.txt" + " --trace " + d / "t.jsonl";
+  const std::string rows[] = {
+      " --data-dir " + d / "file/data" + " --cache-dir " + d / "c" + " --pictures-dir " + d / "p",
+      " --data-dir " + d / "d" + " --cache-dir " + d / "c" + " --pictures-dir " + d / "file/p",
+  };
+  for (const std::string& folders : rows) {
+    auto r = RunDenim(base + folders);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("denim: cannot make the folder " + d / "file/"), std::string::npos)
+        << r.output;
+    EXPECT_FALSE(std::filesystem::exists(d / "t.jsonl"));
+  }
+}
+
+TEST(HeadlessRun, FinishRunSavesAStoreOnlyWhenAChangeIsUnsaved) {
+  TempDir d;
+  Files::SetRoots(d / "data", d / "cache", d / "pictures");
+  Prefs::Open(d / "data/prefs.txt");
+  Prefs::SetInt("coins", 7);
+  EXPECT_EQ(FinishRun(143), 143);
+  Prefs::Open(d / "data/prefs.txt");
+  EXPECT_EQ(Prefs::GetInt("coins"), 7);
+  std::filesystem::remove(d / "data/prefs.txt");
+  EXPECT_EQ(FinishRun(0), 0);
+  EXPECT_FALSE(std::filesystem::exists(d / "data/prefs.txt")) << "a clean store was saved again";
+}
+
+// Peak memory of the game scene shown for 2 s and for 10 s of frames: the same, when the
+// frames in flight are bounded (the driver queued some 1 MB a frame without it).
+TEST(HeadlessRun, MemoryStaysFlatAsFramesGoBy) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's quarantine grows with every free";
+#endif
+  TempDir d;
+  long peak[2] = {0, 0};
+  const char* scripts[2] = {"2 quit\n", "10 quit\n"};
+  for (int i = 0; i < 2; ++i) {
+    const std::string script = d / ("s" + std::to_string(i) + ".txt");
+    test::WriteFile(script, scripts[i]);
+    const pid_t pid =
+        testing::SpawnDenim({"--headless", "--script", script, "--data-dir", d / "data",
+                             "--cache-dir", d / "cache", "--pictures-dir", d / "pictures"},
+                            d / "out.txt");
+    const auto end = testing::WaitChild(pid);
+    ASSERT_TRUE(end);
+    ASSERT_EQ(end->status, 0) << test::ReadFile(d / "out.txt").value_or("");
+    peak[i] = end->peakKb;
+  }
+  EXPECT_LT(peak[1] - peak[0], 64 * 1024)
+      << "2 s: " << peak[0] << " KB, 10 s: " << peak[1] << " KB";
 }
 
 TEST(HeadlessRun, BadScriptExitsWithStatus3AndWritesNoTrace) {
@@ -85,12 +245,13 @@ TEST(HeadlessRun, SameSeedScriptAndDtGiveAByteIdenticalTraceWhateverTheFolders) 
 TEST(HeadlessRun, OptionsOfLaterPiecesAreAcceptedAndSaidOnce) {
   TempDir d;
   test::WriteFile(d / "s.txt", "0.2 quit\n");
-  auto r = RunDenim("--headless --ads fill=0,error=NO_FILL --script " + d / "s.txt" + " --trace " +
+  auto r = RunDenim("--headless --autoplay 2 --script " + d / "s.txt" + " --trace " +
                     d / "t.jsonl" + Folders(d));
   EXPECT_EQ(r.status, 0) << r.output;
   const std::string trace = test::ReadFile(d / "t.jsonl").value_or("");
   size_t count = 0;
-  for (size_t at = trace.find("--ads"); at != std::string::npos; at = trace.find("--ads", at + 1)) {
+  for (size_t at = trace.find("--autoplay"); at != std::string::npos;
+       at = trace.find("--autoplay", at + 1)) {
     ++count;
   }
   EXPECT_EQ(count, 1u);

@@ -32,7 +32,7 @@ struct DecalFrame {
 struct DecalBuildSettings {
   // Faces turned further than this from the projection are left out (cosine of the angle).
   float minFacing = 0.15f;
-  // Each vertex is lifted this far off the cloth along its normal (world units).
+  // Each vertex is lifted this far off the cloth along its normal (mesh units).
   float lift = 0.0015f;
 };
 

@@ -1,0 +1,35 @@
+// The service stand-ins of one run (the simulated ad network, the analytics file, the desktop
+// share sheet), made from the options and the folders, installed as the current SDKs while
+// they live and attached to the run's World.
+#pragma once
+
+#include <memory>
+
+#include "platform/services/AdSpec.h"
+
+namespace denim {
+
+class World;
+class SimulatedAdNetwork;
+class FileAnalytics;
+class DesktopShareSheet;
+
+class RunServices {
+ public:
+  // Reads the ad settings from the data folder and the environment (Files' roots are set).
+  explicit RunServices(const AdSpec& spec);
+  ~RunServices();
+  RunServices(const RunServices&) = delete;
+  RunServices& operator=(const RunServices&) = delete;
+
+  void Attach(World& world);
+
+  SimulatedAdNetwork& Ads() { return *ads_; }
+
+ private:
+  std::unique_ptr<SimulatedAdNetwork> ads_;
+  std::unique_ptr<FileAnalytics> analytics_;
+  std::unique_ptr<DesktopShareSheet> share_;
+};
+
+}  // namespace denim

@@ -1,0 +1,37 @@
+// The ad settings: the SDK key and the ad units, never built into the code and never logged
+// or traced. Read from `ads.json` in the data folder,
+//   {"sdkKey": "...", "units": {"Android_Inter": "...", "Android_rewarded": "...", ...}}
+// then overridden by the environment: DENIM_ADS_SDK_KEY, and DENIM_ADS_UNIT_<FIELD> for a
+// unit (the field as written, e.g. DENIM_ADS_UNIT_Android_Inter, or in capitals,
+// DENIM_ADS_UNIT_ANDROID_INTER). A missing file is no settings; a bad one gives one line
+// (naming the file, never a value) and counts as no settings.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/services/AdSdk.h"
+
+namespace denim {
+
+struct AdSettings {
+  std::string sdkKey;
+  std::map<std::string, std::string> units;  // by field name; only the known fields
+
+  // The unit fields the game's ad manager has, in its order.
+  static const std::vector<std::string>& UnitFields();
+  // The format a unit field serves (Android_Inter: interstitial, ...).
+  static std::optional<AdFormat> FormatOfField(const std::string& field);
+
+  // The unit of a field, "" when it is not set.
+  std::string Unit(const std::string& field) const;
+  // The field whose unit is `unit` for `format` ("" when none): the trace names units so.
+  std::string FieldOf(AdFormat format, const std::string& unit) const;
+
+  // Reads `dataDir`/ads.json, then the environment.
+  static AdSettings Load(const std::string& dataDir);
+};
+
+}  // namespace denim

@@ -1,0 +1,163 @@
+// The --ads spec and the ad settings (ads.json and the environment).
+#include "platform/services/AdSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/services/AdSpec.h"
+#include "support/FileTestSupport.h"
+
+namespace denim {
+namespace {
+
+TEST(AdSpecTest, ReadsEveryKey) {
+  std::string error;
+  auto spec =
+      AdSpec::Parse("fill=0.7,latency=0.25,seed=3,watch=2,error=NETWORK_ERROR,showfail=0.1", error);
+  ASSERT_TRUE(spec) << error;
+  EXPECT_DOUBLE_EQ(spec->fill, 0.7);
+  EXPECT_DOUBLE_EQ(spec->latency, 0.25);
+  EXPECT_EQ(spec->seed, 3u);
+  EXPECT_DOUBLE_EQ(spec->WatchSeconds(AdFormat::Interstitial), 2);
+  EXPECT_DOUBLE_EQ(spec->WatchSeconds(AdFormat::Rewarded), 2);
+  EXPECT_EQ(spec->error, AdErrorCode::NetworkError);
+  EXPECT_DOUBLE_EQ(spec->showFail, 0.1);
+  EXPECT_FALSE(spec->none);
+}
+
+TEST(AdSpecTest, DefaultsAndNone) {
+  const AdSpec d;
+  EXPECT_DOUBLE_EQ(d.fill, 1);
+  EXPECT_DOUBLE_EQ(d.latency, 0.5);
+  EXPECT_DOUBLE_EQ(d.WatchSeconds(AdFormat::Interstitial), 3);
+  EXPECT_DOUBLE_EQ(d.WatchSeconds(AdFormat::Rewarded), 5);
+  EXPECT_DOUBLE_EQ(d.WatchSeconds(AdFormat::RewardedInterstitial), 5);
+  std::string error;
+  auto none = AdSpec::Parse("none", error);
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->none);
+  EXPECT_EQ(none->error, AdErrorCode::NoNetwork);
+}
+
+TEST(AdSpecTest, BadSpecsSayWhatIsWrongInOneLine) {
+  const struct {
+    const char* spec;
+    const char* says;
+  } cases[] = {
+      {"", "key=value"},
+      {"fill", "not key=value"},
+      {"fill=1.5", "fill must be"},
+      {"fill=-0.1", "fill must be"},
+      {"fill=abc", "fill must be"},
+      {"latency=-1", "latency must be"},
+      {"latency=nan", "latency must be"},
+      {"watch=inf", "watch must be"},
+      {"seed=-3", "seed must be"},
+      {"seed=1.5", "seed must be"},
+      {"error=SOMETHING", "no error code named \"SOMETHING\""},
+      {"colour=red", "unknown key \"colour\""},
+      {"fill=1,fill=0", "fill given twice"},
+      {"fill=1,", "not key=value"},
+      {"None", "not key=value"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(AdSpec::Parse(c.spec, error)) << c.spec;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.spec << ": " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+}
+
+TEST(AdErrorNamesTest, EveryCodeHasANameThatReadsBack) {
+  for (int i = 0; i <= static_cast<int>(AdErrorCode::DisplayFailed); ++i) {
+    const auto code = static_cast<AdErrorCode>(i);
+    EXPECT_EQ(AdErrorFromName(AdErrorName(code)), code) << AdErrorName(code);
+  }
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) { ::setenv(name, value, 1); }
+  ~ScopedEnv() { ::unsetenv(name_); }
+
+ private:
+  const char* name_;
+};
+
+class AdSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Files::SetRoots(dir / "data", dir / "cache", dir / "pictures");
+    for (const char* v : {"DENIM_ADS_SDK_KEY", "DENIM_ADS_UNIT_Android_Inter",
+                          "DENIM_ADS_UNIT_ANDROID_INTER", "DENIM_ADS_UNIT_ANDROID_REWARDED"}) {
+      ::unsetenv(v);
+    }
+  }
+  void Write(const std::string& text) { test::WriteFile(dir / "data/ads.json", text); }
+
+  test::TraceCapture trace;
+  test::TempDir dir;
+};
+
+TEST_F(AdSettingsTest, ReadsTheFileAndTheEnvironmentWins) {
+  Write(R"({"sdkKey": "file-key-1", "units": {"Android_Inter": "file-inter",
+           "Android_rewarded": "file-rewarded", "IOS_banner": "ios-banner"}})");
+  AdSettings s = AdSettings::Load(dir / "data");
+  EXPECT_EQ(s.sdkKey, "file-key-1");
+  EXPECT_EQ(s.Unit("Android_Inter"), "file-inter");
+  EXPECT_EQ(s.Unit("IOS_banner"), "ios-banner");
+  EXPECT_EQ(s.Unit("Android_banner"), "");
+  EXPECT_EQ(s.FieldOf(AdFormat::Rewarded, "file-rewarded"), "Android_rewarded");
+  EXPECT_EQ(s.FieldOf(AdFormat::Interstitial, "file-rewarded"), "") << "the format counts";
+
+  ScopedEnv key("DENIM_ADS_SDK_KEY", "env-key-2");
+  ScopedEnv inter("DENIM_ADS_UNIT_Android_Inter", "env-inter");
+  ScopedEnv rewarded("DENIM_ADS_UNIT_ANDROID_REWARDED", "env-rewarded");
+  s = AdSettings::Load(dir / "data");
+  EXPECT_EQ(s.sdkKey, "env-key-2");
+  EXPECT_EQ(s.Unit("Android_Inter"), "env-inter");
+  EXPECT_EQ(s.Unit("Android_rewarded"), "env-rewarded");
+  EXPECT_TRUE(test::TraceCapture::LogLines().empty());
+}
+
+TEST_F(AdSettingsTest, NoFileIsNoSettingsWithoutALine) {
+  const AdSettings s = AdSettings::Load(dir / "data");
+  EXPECT_EQ(s.sdkKey, "");
+  EXPECT_TRUE(s.units.empty());
+  EXPECT_TRUE(test::TraceCapture::LogLines().empty());
+}
+
+TEST_F(AdSettingsTest, ABadFileGivesOneLineThatNamesNoValue) {
+  const char* files[] = {
+      R"(not json "secret-key-9")",
+      R"(["secret-key-9"])",
+      R"({"sdkKey": 42, "units": {"Android_Inter": "secret-unit-9"}})",
+      R"({"sdkKey": "secret-key-9", "units": ["secret-unit-9"]})",
+      R"({"sdkKey": "secret-key-9", "units": {"Android_Inter": 7}})",
+  };
+  for (const char* text : files) {
+    test::TraceCapture fresh;
+    Write(text);
+    const AdSettings s = AdSettings::Load(dir / "data");
+    EXPECT_EQ(s.sdkKey, "") << text;
+    EXPECT_TRUE(s.units.empty()) << text;
+    const auto lines = test::TraceCapture::LogLines();
+    ASSERT_EQ(lines.size(), 1u) << text;
+    const std::string line = lines[0]["text"];
+    EXPECT_NE(line.find("data/ads.json"), std::string::npos) << line;
+    EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+  }
+}
+
+TEST_F(AdSettingsTest, ASymlinkedFileIsNotFollowed) {
+  test::WriteFile(dir / "elsewhere.json", R"({"sdkKey": "planted-key"})");
+  ASSERT_EQ(::symlink((dir / "elsewhere.json").c_str(), (dir / "data/ads.json").c_str()), 0);
+  const AdSettings s = AdSettings::Load(dir / "data");
+  EXPECT_EQ(s.sdkKey, "");
+  ASSERT_EQ(test::TraceCapture::LogLines().size(), 1u);
+}
+
+}  // namespace
+}  // namespace denim

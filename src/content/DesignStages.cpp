@@ -116,14 +116,14 @@ DesignStageParts BuildDesignStages(SelectingShape_Manager& stickers,
   // handle rising up and back towards the camera.
   SceneObject* brush = Make("Brush", nullptr);
   brush->transform()->SetPosition(modelFront + Vec3(0, 0, DesignStages::kBrushFront));
-  MeshRenderer* tip = Part("BrushTip", brush->transform(), Mesh::Sphere(0.013f, 8, 12),
+  MeshRenderer* tip = Part("BrushTip", brush->transform(), Mesh::Sphere(0.009f, 8, 12),
                            DesignStages::PaintColor(0), {0, 0, 0});
   SceneObject* stick = Make("BrushStick", brush->transform());
-  stick->transform()->SetLocalEulerAngles({-28, 0, 0});
-  Part("BrushFerrule", stick->transform(), Mesh::Cylinder(0.011f, 0.03f, 12), Color::Hex(0xD9D4E3),
-       {0, 0.006f, 0});
-  Part("BrushHandle", stick->transform(), Mesh::Cylinder(0.008f, 0.13f, 12), Color::Hex(0xFFB3C9),
-       {0, 0.036f, 0});
+  stick->transform()->SetLocalEulerAngles({-25, 0, 35});  // up, right and back
+  Part("BrushFerrule", stick->transform(), Mesh::Cylinder(0.0075f, 0.022f, 12), Color::Hex(0xD9D4E3),
+       {0, 0.004f, 0});
+  Part("BrushHandle", stick->transform(), Mesh::Cylinder(0.0055f, 0.12f, 12), Color::Hex(0xFFB3C9),
+       {0, 0.026f, 0});
   ParticleSystem* spray = Spray(brush->transform());
   auto* sound = Make("PaintSpray", brush->transform())->AddComponent<AudioSource>();
   sound->clip = Sounds::Get("spray");

@@ -24,7 +24,7 @@ inline constexpr Vec3 kPreviewAt{0.085f, 0.70f, -0.09f};
 inline constexpr float kStickerSize = 0.13f;
 // How far in front of the model's front the brush tip hovers, world units along +z of the
 // design position (between the jeans and the camera's glide, 0.5 in front of a target).
-inline constexpr float kBrushFront = 0.28f;
+inline constexpr float kBrushFront = 0.16f;
 // The brush palette, in PaintColorN order; the first is the brush's colour before a pick.
 inline constexpr int kPaintColorCount = 8;
 Color PaintColor(int i);

@@ -120,8 +120,8 @@ DesignStageParts BuildDesignStages(SelectingShape_Manager& stickers,
                            DesignStages::PaintColor(0), {0, 0, 0});
   SceneObject* stick = Make("BrushStick", brush->transform());
   stick->transform()->SetLocalEulerAngles({-25, 0, 35});  // up, right and back
-  Part("BrushFerrule", stick->transform(), Mesh::Cylinder(0.0075f, 0.022f, 12), Color::Hex(0xD9D4E3),
-       {0, 0.004f, 0});
+  Part("BrushFerrule", stick->transform(), Mesh::Cylinder(0.0075f, 0.022f, 12),
+       Color::Hex(0xD9D4E3), {0, 0.004f, 0});
   Part("BrushHandle", stick->transform(), Mesh::Cylinder(0.0055f, 0.12f, 12), Color::Hex(0xFFB3C9),
        {0, 0.026f, 0});
   ParticleSystem* spray = Spray(brush->transform());

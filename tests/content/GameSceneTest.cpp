@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
+#include "game/LevelManager.h"
 #include "platform/render/ParticleSystem.h"
 #include "support/GameUiFixture.h"
-#include "game/LevelManager.h"
 #include "ui/UIManager.h"
 
 namespace denim {

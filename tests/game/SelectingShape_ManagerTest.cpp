@@ -204,7 +204,8 @@ TEST_F(StickerStage, BadPressesStopWithOneLineAndTheLevelGoesOn) {
   EXPECT_EQ(Errors().size(), 2u);
   EXPECT_EQ(Stickers().jeansDecalSystem->DecalCount(), 0);
   int missed = 0;
-  for (const Json& e : Trace::Events("log")) missed += e["text"] == "the sticker missed the jeans; no decal made";
+  for (const Json& e : Trace::Events("log"))
+    missed += e["text"] == "the sticker missed the jeans; no decal made";
   EXPECT_EQ(missed, 1);
   EXPECT_FALSE(dragged);
 

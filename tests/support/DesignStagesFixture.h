@@ -40,7 +40,7 @@ class DesignStagesFixture : public GameUiFixture {
   }
   // On to the painting stage; the decals made so far are paint targets once it returns.
   void ToPaintStage() {
-    Level().OnNextButtonPressed();
+    Press("NextButton");
     Seconds(0.8);  // the field of view has widened; every WaitFrameToAdd has ended
   }
 

@@ -9,9 +9,11 @@
 #include "audio/AudioManagerMain.h"
 #include "content/DesignStages.h"
 #include "game/CameraRig.h"
+#include "game/CharcterHolder.h"
 #include "platform/Input.h"
 #include "platform/RectTransform.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/DecalProjector.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -205,6 +207,49 @@ TEST_F(PaintStage, TheSprayAndTheSoundGoingOnOffAndBetweenTargets) {
   EXPECT_FALSE(Painting().audioPlaying);
   EXPECT_TRUE(Spraying());
   Lift();
+}
+
+class DrawnPaintTarget : public test::DesignStagesFixture {
+ protected:
+  void SetUp() override { Open(true); }
+  Color PixelAt(Vec2 p) {
+    auto t = renderer->ReadPixels(PixelRect{static_cast<int>(p.x), static_cast<int>(p.y), 1, 1});
+    return t->GetPixel(0, 0);
+  }
+};
+
+TEST_F(DrawnPaintTarget, ARayThroughTheDrawnCentreHitsThePictureCentreAndADabShowsThere) {
+  ToStickerStage();
+  SceneObject* decal = PlaceSticker(3);
+  ASSERT_NE(decal, nullptr);
+  ToPaintStage();
+  // The leg swings under the sticker since it was placed: the target must follow the pose.
+  Transform* thigh = Level().charcterHolder->transform()->Find("Hips/ThighL");
+  thigh->localRotation = thigh->localRotation * glm::angleAxis(glm::radians(12.0f), Vec3(1, 0, 0));
+  Frames(1);
+  // Close up, as the painting glide brings the camera.
+  const Vec3 centre = DrawnCentre(decal);
+  Cam().transform()->SetPosition(centre + Vec3(0, 0, 0.5f));
+  Frames(1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(centre + Vec3(0, 0, 0.3f), {0, 0, -1}, hit));
+  ASSERT_NE(hit.object, nullptr);
+  EXPECT_EQ(hit.object->name, "MeshCollder");
+  EXPECT_EQ(hit.object->transform()->Parent()->gameObject(), decal);
+  EXPECT_NEAR(hit.textureCoord2.x, 0.5f, 0.02f);
+  EXPECT_NEAR(hit.textureCoord2.y, 0.5f, 0.02f);
+
+  const Vec2 at = ScreenOf(hit.point);
+  const Color before = PixelAt(at);
+  Brush green;
+  green.color = Color(0.1f, 0.85f, 0.2f, 1);
+  green.size = 0.25f;
+  ASSERT_TRUE(decal->GetComponent<PaintCanvas>()->Paint(green, hit.textureCoord2));
+  Frames(1);
+  const Color after = PixelAt(at);
+  EXPECT_GT(after.g, 0.6f) << after.r << " " << after.g << " " << after.b;
+  EXPECT_GT(after.g, after.r * 2);
+  EXPECT_GT(std::abs(after.g - before.g) + std::abs(after.r - before.r), 0.2f);
 }
 
 }  // namespace

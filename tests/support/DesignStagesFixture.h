@@ -5,6 +5,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <cmath>
+
 #include "game/ColoringShape_Manager.h"
 #include "game/LevelManager.h"
 #include "game/SelectingShape_Manager.h"
@@ -46,18 +48,26 @@ class DesignStagesFixture : public GameUiFixture {
 
   // The pixel (bottom-left origin) where a world point is drawn.
   Vec2 ScreenOf(Vec3 world) { return Vec2(Cam().WorldToScreenPoint(world)); }
-  // Where the centre of a decal's picture is drawn now.
+  // Where the centre of a decal's picture is drawn now: the point of the posed decal mesh
+  // at picture coordinate (0.5, 0.5).
   static Vec3 DrawnCentre(SceneObject* decal) {
     auto* r = decal->GetComponent<SkinnedMeshRenderer>();
     Mesh posed;
     r->BakeMesh(posed);
-    size_t mid = 0;
-    for (size_t i = 0; i < posed.uv.size(); ++i) {
-      if (glm::distance(posed.uv[i], Vec2(0.5f)) < glm::distance(posed.uv[mid], Vec2(0.5f))) {
-        mid = i;
-      }
+    const Vec2 c(0.5f);
+    for (size_t i = 0; i + 2 < posed.indices.size(); i += 3) {
+      const uint32_t i0 = posed.indices[i], i1 = posed.indices[i + 1], i2 = posed.indices[i + 2];
+      const Vec2 a = posed.uv[i0], e1 = posed.uv[i1] - a, e2 = posed.uv[i2] - a, d = c - a;
+      const float det = e1.x * e2.y - e1.y * e2.x;
+      if (std::abs(det) < 1e-12f) continue;
+      const float u = (d.x * e2.y - d.y * e2.x) / det, v = (e1.x * d.y - e1.y * d.x) / det;
+      if (u < 0 || v < 0 || u + v > 1) continue;
+      const Vec3 p =
+          posed.positions[i0] * (1 - u - v) + posed.positions[i1] * u + posed.positions[i2] * v;
+      return decal->transform()->TransformPoint(p);
     }
-    return decal->transform()->TransformPoint(posed.positions[mid]);
+    return decal->transform()->TransformPoint(posed.positions.empty() ? Vec3(0)
+                                                                      : posed.positions[0]);
   }
 };
 

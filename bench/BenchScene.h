@@ -146,6 +146,12 @@ struct Context {
   }
 };
 
+// Frame benchmarks: wall time drives the iteration count and is the Time column; the CPU
+// column is the whole process's, the software rasteriser's threads included.
+inline void AsFrame(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+}
+
 // The peer of every frame benchmark: a camera over an empty scene, cleared and presented.
 inline void RunEmptyFrame(benchmark::State& state) {
   Context ctx(1080, 1920);

@@ -14,7 +14,7 @@ namespace {
 void BM_EmptyFrame(benchmark::State& state) {
   bench::RunEmptyFrame(state);
 }
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyFrame)->Apply(bench::AsFrame);
 
 void BM_SceneFrame(benchmark::State& state) {
   bench::Context ctx(1080, 1920);
@@ -29,7 +29,7 @@ void BM_SceneFrame(benchmark::State& state) {
   }
   state.counters["vertices"] = static_cast<double>(2 * bench::Leg(24, 24)->VertexCount());
 }
-BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFrame)->Apply(bench::AsFrame);
 
 std::shared_ptr<Mesh> FiveThousand() {
   auto m = bench::Leg(199, 24);  // 200 rings x 25 + caps ~ 5,052 vertices

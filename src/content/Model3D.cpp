@@ -654,19 +654,11 @@ MeshPtr AudienceMesh() {
   return mesh;
 }
 
-TexturePtr VerticalGradient(const std::string& name, Color bottom, Color top, int height = 128) {
-  auto t = std::make_shared<Texture>(4, height, TextureFormat::RGBA8);
-  t->name = name;
-  for (int y = 0; y < height; ++y) {
-    const Color c = Blend(bottom, top, static_cast<float>(y) / (height - 1));
-    for (int x = 0; x < 4; ++x) t->SetPixel(x, y, c);
-  }
-  t->Apply();
-  return t;
-}
-
-// A studio sweep: floor from z0 curving up into a wall at z1, `width` wide, to `height`.
-MeshPtr SweepMesh(float width, float z0, float z1, float radius, float height) {
+// A studio sweep: floor from z0 curving up into a wall at z1, `width` wide, to `height`, its
+// colour running from `bottom` at the floor's front edge to `top` at the wall's top. The
+// gradient lies in the vertex colours: a texture would cost a fetch on nearly every pixel.
+MeshPtr SweepMesh(float width, float z0, float z1, float radius, float height, Color bottom,
+                  Color top) {
   auto m = std::make_shared<Mesh>();
   m->name = "StudioSweep";
   std::vector<Vec2> profile;  // (z, y)
@@ -689,6 +681,7 @@ MeshPtr SweepMesh(float width, float z0, float z1, float radius, float height) {
       const float x = -width / 2 + width * k / cols;
       m->positions.push_back({x, profile[i].y, profile[i].x});
       m->uv.push_back({static_cast<float>(k) / cols, along[i] / total});
+      m->colors.push_back(Blend(bottom, top, along[i] / total));
     }
   }
   for (size_t i = 0; i + 1 < profile.size(); ++i) {
@@ -734,6 +727,9 @@ MaterialPtr BodyMaterial(int variant) {
       m->name = "Body" + std::to_string(i);
       m->mainTexture = MakeAtlas(kLooks[i], i);
       m->cullBack = true;
+      // Her rings are close enough that light blended from the corners reads the same, at a
+      // fraction of the per-pixel cost on a screen she fills.
+      m->lightPerVertex = true;
       out.push_back(m);
     }
     return out;
@@ -758,6 +754,9 @@ MaterialPtr JeansMaterial(int colour) {
       m->color = j.tint;
       m->mainTexture = Pictures::Denim();
       m->cullBack = true;
+      // Her rings are close enough that light blended from the corners reads the same, at a
+      // fraction of the per-pixel cost on a screen she fills.
+      m->lightPerVertex = true;
       out.push_back(m);
     }
     return out;
@@ -906,12 +905,11 @@ SceneObject* BuildRunway(Transform* parent) {
 
 SceneObject* BuildStudioBackdrop(Transform* parent) {
   struct Shared {
-    MeshPtr sweep = SweepMesh(14, -6, 3.2f, 1.4f, 7);
+    MeshPtr sweep = SweepMesh(14, -6, 3.2f, 1.4f, 7, Color::Hex(0xFFE6EE), Color::Hex(0xE3DBFF));
     MaterialPtr mat = [] {
       auto m = std::make_shared<Material>();
       m->name = "StudioBackdrop";
-      m->mainTexture =
-          VerticalGradient("studioGradient", Color::Hex(0xFFE6EE), Color::Hex(0xE3DBFF));
+      m->lightPerVertex = true;  // a gentle curve: its light barely changes across a triangle
       return m;
     }();
   };

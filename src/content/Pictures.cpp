@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "platform/ContentError.h"
@@ -20,14 +21,19 @@ const char* const kStickerNames[] = {"fire", "flower", "lollipop", "planet", "st
 const char* const kBurstEmoji[] = {"\U0001F60D", "\U0001F929", "\u2728",
                                    "\U0001F44F", "\U0001F525", "\U0001F4AF"};
 
-// Made once per process, by key.
+// Made once per process, by key. A scene build may make some on another thread: the first one
+// made wins, so every caller gets the same picture.
 SpritePtr Cached(const std::string& key, const std::function<SpritePtr()>& make) {
+  static std::mutex mutex;
   static std::map<std::string, SpritePtr> cache;
-  auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+  }
   SpritePtr s = make();
-  cache[key] = s;
-  return s;
+  std::lock_guard<std::mutex> lock(mutex);
+  return cache.emplace(key, std::move(s)).first->second;
 }
 
 TexturePtr Blank(int w, int h, const std::string& name) {

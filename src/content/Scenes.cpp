@@ -1,16 +1,87 @@
 #include "content/Scenes.h"
 
+#include <future>
+#include <vector>
+
 #include "content/AdsScene.h"
 #include "content/DemoScene.h"
+#include "content/GameArt.h"
 #include "content/GameScene.h"
 #include "content/GuidanceBuild.h"
+#include "content/Model3D.h"
+#include "content/Pictures.h"
 #include "content/SandboxScene.h"
+#include "content/Sounds.h"
 #include "platform/World.h"
 
 namespace denim {
 
+namespace {
+
+// The game's generated sounds and painted pictures, made on other threads while the scene is
+// built (the emoji stay on this one: the font is not shared between threads). Each is made once
+// per process and is the same whoever makes it; the build waits for them before its end.
+class WarmUp {
+ public:
+  WarmUp() {
+    Start([] { Sounds::Get("music"); });
+    Start([] {
+      Pictures::Denim();
+      for (int i = 0; i < BodyVariantCount(); ++i) BodyMaterial(i);
+      ModelBodyMesh();
+      ModelJeansMesh();
+      WalkClip();
+    });
+    Start([] {
+      for (int i = 0; i < BodyVariantCount(); ++i) AvatarPortrait(i);
+    });
+    Start([] {
+      Pictures::RoundedRect();
+      Pictures::Circle();
+      Pictures::Ring();
+      Pictures::Coin();
+      Pictures::Heart();
+      Pictures::Gear();
+      for (int i = 0; i < Pictures::kStageIconCount; ++i) Pictures::StageIcon(i);
+      Pictures::Check();
+      Pictures::FlipArrow();
+      Pictures::Hand();
+      Pictures::Cloud();
+      Pictures::JeansSilhouette();
+      GameArt::StageTodo();
+      GameArt::StageIn();
+      GameArt::StageDone();
+      GameArt::SoftDot();
+    });
+  }
+  ~WarmUp() {
+    // A piece that failed fails again, with its message, where the scene asks for it.
+    for (auto& f : tasks_) f.wait();
+  }
+  WarmUp(const WarmUp&) = delete;
+  WarmUp& operator=(const WarmUp&) = delete;
+
+ private:
+  template <class F>
+  void Start(F work) {
+    try {
+      tasks_.push_back(std::async(std::launch::async, work));
+    } catch (const std::system_error&) {
+      // No thread to be had: the scene makes it when it asks.
+    }
+  }
+  std::vector<std::future<void>> tasks_;
+};
+
+void BuildGameSceneWarm() {
+  WarmUp warm;
+  BuildGameScene();
+}
+
+}  // namespace
+
 void RegisterScenes() {
-  World::RegisterScene(0, "game", BuildGameScene);
+  World::RegisterScene(0, "game", BuildGameSceneWarm);
   World::RegisterScene(1, "sandbox", BuildSandboxScene);
   World::RegisterScene(2, "demo", BuildDemoScene);
   World::RegisterScene(3, "ads", BuildAdsScene);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <numbers>
 
@@ -267,9 +268,13 @@ std::map<std::string, AudioClipPtr> MakeAll() {
       {"photo", MakePhoto}, {"shutter", MakeShutter}, {"button", MakeButton},
       {"spray", MakeSpray}, {"catwalk", MakeCatwalk}, {"music", MakeMusic},
   };
+  // Each clip is a pure function of nothing: they are made side by side, the same in any order.
+  std::vector<std::future<std::vector<float>>> made;
+  for (const auto& [name, make] : makers) made.push_back(std::async(std::launch::async, make));
   std::map<std::string, AudioClipPtr> all;
-  for (const auto& [name, make] : makers) {
-    all[name] = AudioClip::FromFloat(name, 1, Sounds::kRate, make());
+  for (size_t i = 0; i < made.size(); ++i) {
+    const char* name = makers[i].first;
+    all[name] = AudioClip::FromFloat(name, 1, Sounds::kRate, made[i].get());
   }
   return all;
 }

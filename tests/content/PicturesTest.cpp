@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "platform/ContentError.h"
 #include "platform/ui/Fonts.h"
 #include "support/PngDump.h"
@@ -72,6 +75,18 @@ TEST(Pictures, ShapesAndIconsAreDrawnAndCached) {
     partial = partial || (a > 0.05f && a < 0.95f);
   }
   EXPECT_TRUE(partial);
+}
+
+// The game scene's build makes pictures on other threads while it asks for them itself: every
+// caller must get the one picture, however the makes overlap.
+TEST(Pictures, MadeOnManyThreadsAtOnceTheyAreStillOnePicture) {
+  std::vector<SpritePtr> got(8);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < got.size(); ++i) {
+    threads.emplace_back([&got, i] { got[i] = Pictures::Cloud(); });
+  }
+  for (std::thread& t : threads) t.join();
+  for (const SpritePtr& s : got) EXPECT_EQ(s, Pictures::Cloud());
 }
 
 // Every picture so far on one grey sheet, 8 a row in 170 px cells, for a look.

@@ -19,7 +19,10 @@ struct Material {
   Vec2 mainTextureOffset{0, 0};
   Vec2 mainTextureScale{1, 1};
   BlendMode blend = BlendMode::Opaque;
-  bool lit = true;      // lit by the key light and ambient, else flat colour
+  bool lit = true;  // lit by the key light and ambient, else flat colour
+  // Lit at the corners and blended across, at a fraction of the per-pixel cost: for large
+  // smooth surfaces whose light changes slowly (a backdrop). Flat-faced meshes always are.
+  bool lightPerVertex = false;
   int renderQueue = 0;  // later queues draw later within their pass
   // Opaque closed meshes: faces turned away from the camera are not drawn (half the fill).
   bool cullBack = false;

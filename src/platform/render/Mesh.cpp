@@ -27,6 +27,7 @@ Mesh::Mesh(const Mesh& o)
       normals(o.normals),
       uv(o.uv),
       uv2(o.uv2),
+      colors(o.colors),
       indices(o.indices),
       boneWeights(o.boneWeights),
       bindPoses(o.bindPoses) {}
@@ -38,6 +39,7 @@ Mesh& Mesh::operator=(const Mesh& o) {
   normals = o.normals;
   uv = o.uv;
   uv2 = o.uv2;
+  colors = o.colors;
   indices = o.indices;
   boneWeights = o.boneWeights;
   bindPoses = o.bindPoses;
@@ -82,6 +84,7 @@ bool Mesh::Validate(std::string* why) const {
   if (!normals.empty() && normals.size() != n) return fail("normals and positions differ in count");
   if (!uv.empty() && uv.size() != n) return fail("uv and positions differ in count");
   if (!uv2.empty() && uv2.size() != n) return fail("uv2 and positions differ in count");
+  if (!colors.empty() && colors.size() != n) return fail("colours and positions differ in count");
   if (!boneWeights.empty() && boneWeights.size() != n)
     return fail("bone weights and positions differ in count");
   if (indices.size() % 3 != 0) return fail("index count is not a multiple of 3");

@@ -1,6 +1,6 @@
-// A triangle mesh: positions, normals, two UV sets, indices, and for skinning up to four bone
-// weights a vertex with the bind poses (bone space from the mesh's space). CPU data the game
-// reads and writes; the renderer uploads it when `version` changed since its last upload.
+// A triangle mesh: positions, normals, two UV sets, vertex colours, indices, and for skinning up to
+// four bone weights a vertex with the bind poses (bone space from the mesh's space). CPU data the
+// game reads and writes; the renderer uploads it when `version` changed since its last upload.
 #pragma once
 
 #include <array>
@@ -37,6 +37,7 @@ class Mesh {
   std::vector<Vec3> normals;  // empty: the renderer draws it unlit-flat
   std::vector<Vec2> uv;
   std::vector<Vec2> uv2;
+  std::vector<Color> colors;            // empty, or one a vertex: times the material colour
   std::vector<uint32_t> indices;        // triangles
   std::vector<BoneWeight> boneWeights;  // empty, or one a vertex
   std::vector<Mat4> bindPoses;          // one a bone

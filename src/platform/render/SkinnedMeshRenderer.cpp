@@ -39,6 +39,7 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out) {
   SkinVertices(src, skin, out.positions, out.normals);
   out.uv = src.uv;
   out.uv2 = src.uv2;
+  out.colors = src.colors;
   out.indices = src.indices;
   out.boneWeights = src.boneWeights;
   out.bindPoses = src.bindPoses;
@@ -62,10 +63,12 @@ const Mesh* SkinnedMeshRenderer::SkinnedForFrame(int64_t frame) {
   SkinVertices(src, skin_, skinned_.positions, skinned_.normals);
   // Only the moving parts are copied each frame; the rest when the source changed.
   if (skinnedFrom_.lock() != sharedMesh || skinnedVersion_ != src.version ||
-      skinned_.indices.size() != src.indices.size() || skinned_.uv.size() != src.uv.size()) {
+      skinned_.indices.size() != src.indices.size() || skinned_.uv.size() != src.uv.size() ||
+      skinned_.colors.size() != src.colors.size()) {
     skinned_.name = src.name;
     skinned_.uv = src.uv;
     skinned_.uv2 = src.uv2;
+    skinned_.colors = src.colors;
     skinned_.indices = src.indices;
   }
   skinnedFrom_ = sharedMesh;

@@ -28,6 +28,7 @@ class Texture {
   int width() const { return width_; }
   int height() const { return height_; }
   TextureFormat format() const { return format_; }
+  // Mipmapped textures are read from the nearest level, bilinear within it when filterLinear.
   bool mipmaps() const { return mipmaps_; }
   int BytesPerPixel() const { return format_ == TextureFormat::RGBA8 ? 4 : 3; }
   bool filterLinear = true;

@@ -6,6 +6,8 @@
 // that outlived one context is uploaded afresh to the next instead of naming a stale slot.
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -26,10 +28,15 @@ namespace {
 //
 // A mesh whose triangles are each flat (a cube, a quad) is lit per vertex: the light is then
 // the same at the three corners, so it matches per-pixel lighting without its per-pixel cost.
+// So is a material that asks for it (a large smooth backdrop, whose light changes slowly).
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+#ifdef VERTEX_COLOR
+layout(location = 3) in vec4 aColor;
+out vec4 vColor;
+#endif
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform vec4 uUvST;
@@ -59,6 +66,9 @@ void main() {
 #ifdef HAS_TEX
   vUv = aUv * uUvST.xy + uUvST.zw;
 #endif
+#ifdef VERTEX_COLOR
+  vColor = aColor;
+#endif
   gl_Position = uViewProj * uModel * vec4(aPos, 1.0);
 }
 )";
@@ -78,10 +88,16 @@ in vec3 vLight;
 in vec2 vUv;
 uniform sampler2D uTex;
 #endif
+#ifdef VERTEX_COLOR
+in vec4 vColor;
+#endif
 uniform vec4 uColor;
 out vec4 fragColor;
 void main() {
   vec4 base = uColor;
+#ifdef VERTEX_COLOR
+  base *= vColor;
+#endif
 #ifdef HAS_TEX
   base *= texture(uTex, vUv);
 #endif
@@ -133,16 +149,18 @@ void main() {
 }
 )";
 
-// Variant bits: textured (both programs), lit per pixel or per vertex (meshes).
+// Variant bits: textured (both programs), lit per pixel or per vertex, vertex colours (meshes).
 constexpr int kTextured = 1;
 constexpr int kLit = 2;
 constexpr int kVertexLit = 4;
+constexpr int kVertexColor = 8;
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
   bool valid = false;
-  bool faceted = false;  // each triangle's corners share one normal
+  bool faceted = false;   // each triangle's corners share one normal
+  bool coloured = false;  // has vertex colours
   bool used = false;
 };
 
@@ -156,6 +174,7 @@ struct MeshVertex {
   float pos[3];
   float normal[3];
   float uv[2];
+  uint8_t color[4];
 };
 
 class GlesBackend;
@@ -164,6 +183,10 @@ uint32_t g_generation = 0;
 
 constexpr uint32_t kSlotBits = 24;
 constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
+
+uint8_t Byte(float v) {
+  return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 void LogGlError(const char* doing) {
   for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
@@ -183,6 +206,7 @@ GLuint Compile(GLenum type, const char* src, int variant, const char* what) {
   if (variant & kTextured) head += "#define HAS_TEX\n";
   if (variant & kLit) head += "#define LIT\n";
   if (variant & kVertexLit) head += "#define VERTEX_LIT\n";
+  if (variant & kVertexColor) head += "#define VERTEX_COLOR\n";
   const char* parts[] = {head.c_str(), src};
   glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
@@ -294,8 +318,9 @@ class GlesBackend final : public RenderBackend {
     const Material& mat = *d.material;
     const bool hasTex = BindTexture(mat.mainTexture.get());
     const bool lit = mat.lit && !mesh.normals.empty();
-    const int lighting = !lit ? 0 : (g->faceted ? kVertexLit : kLit);
-    const MeshProgram& p = meshPrograms_[(hasTex ? kTextured : 0) | lighting];
+    const int lighting = !lit ? 0 : (g->faceted || mat.lightPerVertex ? kVertexLit : kLit);
+    const MeshProgram& p =
+        meshPrograms_[(hasTex ? kTextured : 0) | lighting | (g->coloured ? kVertexColor : 0)];
     glUseProgram(p.id);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(d.transparent ? GL_FALSE : GL_TRUE);
@@ -389,7 +414,8 @@ class GlesBackend final : public RenderBackend {
   }
 
  private:
-  static constexpr int kMeshVariants = 8;   // textured x (unlit, lit, lit per vertex)
+  // textured x (unlit, lit, lit per vertex) x vertex colours
+  static constexpr int kMeshVariants = 16;
   static constexpr int kColorVariants = 2;  // textured or not
 
   struct MeshProgram {
@@ -501,6 +527,9 @@ class GlesBackend final : public RenderBackend {
       glEnableVertexAttribArray(2);
       glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+      glEnableVertexAttribArray(3);
+      glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                            reinterpret_cast<void*>(offsetof(MeshVertex, color)));
       glBindVertexArray(0);
       mesh.gpuHandle = HandleOf(s);
       mesh.gpuVersion = 0;
@@ -522,7 +551,11 @@ class GlesBackend final : public RenderBackend {
       const Vec3& p = mesh.positions[i];
       const Vec3 nn = mesh.normals.empty() ? Vec3(0) : mesh.normals[i];
       const Vec2 uv = mesh.uv.empty() ? Vec2(0) : mesh.uv[i];
-      v = MeshVertex{{p.x, p.y, p.z}, {nn.x, nn.y, nn.z}, {uv.x, uv.y}};
+      const Color c = mesh.colors.empty() ? Color::White() : mesh.colors[i];
+      v = MeshVertex{{p.x, p.y, p.z},
+                     {nn.x, nn.y, nn.z},
+                     {uv.x, uv.y},
+                     {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}};
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -535,6 +568,7 @@ class GlesBackend final : public RenderBackend {
     g.indexCount = static_cast<GLsizei>(mesh.indices.size());
     g.valid = true;
     g.faceted = Faceted(mesh);
+    g.coloured = !mesh.colors.empty();
     LogGlError(("uploading the mesh \"" + mesh.name + "\"").c_str());
     return &g;
   }
@@ -573,8 +607,10 @@ class GlesBackend final : public RenderBackend {
         LogGlError(("updating the texture \"" + tex.name + "\"").c_str());
       }
     }
+    // Mipmaps are read bilinear from the nearest level: blending two levels doubles a
+    // software rasteriser's fetches for a difference hard to see on cloth.
     const GLint minFilter =
-        tex.mipmaps() ? (tex.filterLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
+        tex.mipmaps() ? (tex.filterLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
                       : (tex.filterLinear ? GL_LINEAR : GL_NEAREST);
     const GLint magFilter = tex.filterLinear ? GL_LINEAR : GL_NEAREST;
     const GLint wrap = tex.clampToEdge ? GL_CLAMP_TO_EDGE : GL_REPEAT;

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/Log.h"
 
@@ -97,27 +100,43 @@ TexturePtr FitSquare(const Texture& src, int size) {
   const int h = std::max(1, static_cast<int>(src.height() * scale));
   const int ox = (size - w) / 2, oy = (size - h) / 2;
   const int samples = 4;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      float acc[4] = {0, 0, 0, 0};
-      for (int sy = 0; sy < samples; ++sy) {
-        for (int sx = 0; sx < samples; ++sx) {
-          const Vec2 uv((x + (sx + 0.5f) / samples) / w, (y + (sy + 0.5f) / samples) / h);
-          const Color c = src.Sample(uv);
-          // Premultiply while averaging so transparent texels don't darken the edge.
-          acc[0] += c.r * c.a;
-          acc[1] += c.g * c.a;
-          acc[2] += c.b * c.a;
-          acc[3] += c.a;
+  // Rows are independent: bands of them are made side by side (a cold start makes a dozen).
+  auto rows = [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      for (int x = 0; x < w; ++x) {
+        float acc[4] = {0, 0, 0, 0};
+        for (int sy = 0; sy < samples; ++sy) {
+          for (int sx = 0; sx < samples; ++sx) {
+            const Vec2 uv((x + (sx + 0.5f) / samples) / w, (y + (sy + 0.5f) / samples) / h);
+            const Color c = src.Sample(uv);
+            // Premultiply while averaging so transparent texels don't darken the edge.
+            acc[0] += c.r * c.a;
+            acc[1] += c.g * c.a;
+            acc[2] += c.b * c.a;
+            acc[3] += c.a;
+          }
         }
+        const float n = samples * samples;
+        const float a = acc[3] / n;
+        const Color c =
+            a > 0 ? Color(acc[0] / n / a, acc[1] / n / a, acc[2] / n / a, a) : Color::Clear();
+        out->SetPixel(ox + x, oy + y, c);
       }
-      const float n = samples * samples;
-      const float a = acc[3] / n;
-      const Color c =
-          a > 0 ? Color(acc[0] / n / a, acc[1] / n / a, acc[2] / n / a, a) : Color::Clear();
-      out->SetPixel(ox + x, oy + y, c);
+    }
+  };
+  const int bands = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+  std::vector<std::thread> threads;
+  int done = h;  // rows from here down are the threads'
+  for (int b = bands - 1; b >= 1; --b) {
+    try {
+      threads.emplace_back(rows, h * b / bands, done);
+      done = h * b / bands;
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: the rest is made here
     }
   }
+  rows(0, done);
+  for (std::thread& t : threads) t.join();
   return out;
 }
 }  // namespace

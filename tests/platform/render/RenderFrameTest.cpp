@@ -89,6 +89,39 @@ TEST_F(RenderFrameTest, SmoothMeshIsLitPerPixel) {
   EXPECT_TRUE(Near(PixelOf({0.5f, 0, 5}), Color(0.654f, 0.654f, 0.654f), 0.02f));
 }
 
+TEST_F(RenderFrameTest, MaterialLitPerVertexBlendsTheCornersLight) {
+  // The bent quad again: lit at its corners, its middle gets their light, 0.2 + 0.6 * 0.5.
+  AddFrontLight(0.6f);
+  MeshRenderer* r = AddQuad("Bent", {0, 0, 5}, 2, Color(1, 1, 1), BlendMode::Opaque, true);
+  r->material->lightPerVertex = true;
+  auto mesh = std::make_shared<Mesh>(*r->mesh);
+  const float s = std::sin(glm::radians(60.0f)), c = std::cos(glm::radians(60.0f));
+  for (size_t i = 0; i < mesh->normals.size(); ++i) {
+    mesh->normals[i] = {mesh->positions[i].x > 0 ? s : -s, 0, -c};
+  }
+  r->mesh = mesh;
+  world->Step(1.0 / 60);
+  EXPECT_TRUE(Near(PixelOf({0, 0, 5}), Color(0.5f, 0.5f, 0.5f), 0.02f));
+}
+
+TEST_F(RenderFrameTest, VertexColoursBlendAcrossAndTintTheMaterial) {
+  // (1, 1, 0) along the bottom edge, (0, 1, 1) along the top, times the material (1, 0.5, 1).
+  MeshRenderer* r = AddQuad("Graded", {0, 0, 5}, 2, Color(1, 0.5f, 1), BlendMode::Opaque, false);
+  auto mesh = std::make_shared<Mesh>(*r->mesh);
+  for (const Vec3& p : mesh->positions) {
+    mesh->colors.push_back(p.y < 0 ? Color(1, 1, 0) : Color(0, 1, 1));
+  }
+  r->mesh = mesh;
+  world->Step(1.0 / 60);
+  EXPECT_TRUE(Near(PixelOf({0, 0, 5}), Color(0.5f, 0.5f, 0.5f), 0.02f));
+  EXPECT_TRUE(Near(PixelOf({0, -0.9f, 5}), Color(0.95f, 0.5f, 0.05f), 0.03f));
+  // The same mesh without colours is the plain material colour.
+  mesh->colors.clear();
+  mesh->MarkChanged();
+  world->Step(1.0 / 60);
+  EXPECT_TRUE(Near(PixelOf({0, 0, 5}), Color(1, 0.5f, 1)));
+}
+
 TEST_F(RenderFrameTest, LightFromTheSideLeavesOnlyAmbient) {
   SceneObject* o = world->CreateObject("Light");
   o->transform()->SetEulerAngles({0, 90, 0});  // shines along +x, grazing the quad

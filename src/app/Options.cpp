@@ -125,6 +125,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       return std::nullopt;
     }
   }
+  if (o.autoplay > 0 && !o.script.empty()) {
+    error = "--autoplay plays by itself; it takes no --script";
+    return std::nullopt;
+  }
   return o;
 }
 

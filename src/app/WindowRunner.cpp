@@ -1,7 +1,10 @@
 #include "app/WindowRunner.h"
 
 #include <algorithm>
+#include <iostream>
+#include <optional>
 
+#include "app/AutoPlayer.h"
 #include "app/EngineSession.h"
 #include "app/RunServices.h"
 #include "app/StopSignal.h"
@@ -32,6 +35,14 @@ int RunWindowed(const Options& options, Window& window, Renderer& renderer) {
     return 2;
   }
   world.LoadSceneNow(scene);
+  // --autoplay: the built-in player's finger joins the mouse's.
+  std::optional<AutoPlayer> player;
+  if (options.autoplay > 0) {
+    AutoPlayer::Hooks hooks;
+    hooks.locate = [&session](const std::string& name) { return session.LocateControl(name); };
+    hooks.out = &std::cout;
+    player.emplace(options.autoplay, options.seed, hooks);
+  }
   double last = Window::Now();
   while (window.PollEvents()) {
     if (const int signal = StopSignal()) {
@@ -41,6 +52,10 @@ int RunWindowed(const Options& options, Window& window, Renderer& renderer) {
     const double now = Window::Now();
     const double dt = std::clamp(now - last, 1e-4, kMaxFrame);
     last = now;
+    if (player && !player->BeforeFrame(world)) {
+      if (!player->Failure().empty()) Log::Error(player->Failure());
+      return player->Failure().empty() ? 0 : 1;
+    }
     world.Step(dt);
     window.Swap();
     const int fps = world.targetFrameRate > 0 ? world.targetFrameRate : kDefaultFps;

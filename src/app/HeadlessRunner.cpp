@@ -130,6 +130,7 @@ int HeadlessRunner::Run(const Script& script) {
         drag.active = false;
       }
     }
+    if (services_.beforeStep) services_.beforeStep(frameTime);
     world.Step(options_.dt);
     for (const ScriptStep* shot : shots_) {
       if (!services_.shot(shot->text)) {
@@ -180,7 +181,10 @@ bool HeadlessRunner::Apply(const ScriptStep& step, World& world) {
     finger_ = ToScreen(step.numbers[0], step.numbers[1]);
     Input::FingerMove(0, finger_);
   } else if (c == "up") {
+    if (step.numbers.size() == 2) finger_ = ToScreen(step.numbers[0], step.numbers[1]);
     Input::FingerUp(0, finger_);
+  } else if (c == "focus") {
+    if (services_.focus) services_.focus(step.text == "on");
   } else if (c == "press") {
     if (!services_.locateControl) return fail("press needs the UI, which this build lacks");
     std::optional<Vec2> at = services_.locateControl(step.text);

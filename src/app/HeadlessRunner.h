@@ -37,6 +37,11 @@ struct RunnerServices {
   // A player instead of a script (--autoplay): called before every frame to feed its input;
   // the run ends once it returns false (or at the --max-time ceiling).
   std::function<bool(World&)> drive;
+  // Called right before each frame with its game time, once its input is fed (a recorder
+  // stamps the input with it).
+  std::function<void(double frameTime)> beforeStep;
+  // A focus step: the window lost (false) or regained (true) the focus.
+  std::function<void(bool focused)> focus;
 };
 
 class HeadlessRunner {

@@ -23,13 +23,27 @@ bool ToInt(const std::string& s, long long& out) {
   out = std::strtoll(s.c_str(), &end, 10);
   return !s.empty() && errno == 0 && *end == '\0';
 }
+
+// "WxH", each 16 to 8192.
+bool ToSize(const std::string& v, int& width, int& height) {
+  const size_t x = v.find('x');
+  long long w = 0, h = 0;
+  if (x == std::string::npos || !ToInt(v.substr(0, x), w) || !ToInt(v.substr(x + 1), h) || w < 16 ||
+      h < 16 || w > 8192 || h > 8192) {
+    return false;
+  }
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
 }  // namespace
 
 std::string UsageText() {
   return "usage: denim [--headless --script FILE] [--trace FILE] [--seed N] [--dt S]\n"
          "             [--size WxH] [--data-dir DIR] [--cache-dir DIR] [--pictures-dir DIR]\n"
          "             [--max-time S] [--frames DIR] [--ads SPEC] [--autoplay N]\n"
-         "             [--scene NAME] [--list-controls]\n";
+         "             [--scene NAME] [--list-controls] [--record FILE]\n"
+         "             [--window WxH] [--fullscreen]\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -49,6 +63,17 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.headless = true;
     } else if (a == "--list-controls") {
       o.listControls = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--record") {
+      if (!value(o.record)) return std::nullopt;
+    } else if (a == "--window") {
+      if (!value(v)) return std::nullopt;
+      if (!ToSize(v, o.windowWidth, o.windowHeight)) {
+        error = "bad --window \"" + v + "\" (WxH, 16 to 8192)";
+        return std::nullopt;
+      }
+      o.windowGiven = true;
     } else if (a == "--script") {
       if (!value(o.script)) return std::nullopt;
     } else if (a == "--trace") {
@@ -99,15 +124,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.maxTime = d;
     } else if (a == "--size") {
       if (!value(v)) return std::nullopt;
-      const size_t x = v.find('x');
-      long long w = 0, h = 0;
-      if (x == std::string::npos || !ToInt(v.substr(0, x), w) || !ToInt(v.substr(x + 1), h) ||
-          w < 16 || h < 16 || w > 8192 || h > 8192) {
+      if (!ToSize(v, o.width, o.height)) {
         error = "bad --size \"" + v + "\" (WxH, 16 to 8192)";
         return std::nullopt;
       }
-      o.width = static_cast<int>(w);
-      o.height = static_cast<int>(h);
       o.sizeGiven = true;
     } else if (a == "--autoplay") {
       long long n = 0;
@@ -124,6 +144,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       error = "unknown option \"" + a + "\"";
       return std::nullopt;
     }
+  }
+  // Before --window there was only --size, which a window took as its own.
+  if (!o.windowGiven && o.sizeGiven) {
+    o.windowWidth = o.width;
+    o.windowHeight = o.height;
   }
   if (o.autoplay > 0 && !o.script.empty()) {
     error = "--autoplay plays by itself; it takes no --script";

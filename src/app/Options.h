@@ -32,7 +32,12 @@ struct Options {
   std::string ads;
   AdSpec adSpec;  // parsed from --ads (the default network when not given)
   int autoplay = 0;
-  std::string scene;  // empty: the game
+  std::string scene;      // empty: the game
+  std::string record;     // the file the session's input is recorded to, as a script
+  int windowWidth = 540;  // the window's size in points (--window, or --size in a window)
+  int windowHeight = 960;
+  bool windowGiven = false;
+  bool fullscreen = false;
 };
 
 // Parses argv; on a bad option returns nullopt and sets `error`.

@@ -20,14 +20,15 @@ constexpr size_t kEchoBytes = 40;
 constexpr size_t kMaxScriptBytes = 16u << 20;
 
 struct CommandShape {
-  int numbers;     // how many numbers follow the command
-  bool needsText;  // one word (a control or file name) follows
+  int numbers;         // how many numbers follow the command
+  bool needsText;      // one word (a control or file name) follows
+  int orNumbers = -1;  // another count it may take (up, or up X Y)
 };
 
 const std::map<std::string, CommandShape>& Commands() {
   static const std::map<std::string, CommandShape> table = {
-      {"press", {0, true}}, {"down", {2, false}}, {"move", {2, false}}, {"up", {0, false}},
-      {"drag", {5, false}}, {"shot", {0, true}},  {"quit", {0, false}},
+      {"press", {0, true}}, {"down", {2, false}}, {"move", {2, false}}, {"up", {0, false, 2}},
+      {"drag", {5, false}}, {"shot", {0, true}},  {"quit", {0, false}}, {"focus", {0, true}},
   };
   return table;
 }
@@ -149,13 +150,23 @@ std::optional<Script> ParseScript(const std::string& text, ScriptError& error, d
     step.command = words[1];
     auto shape = Commands().find(step.command);
     if (shape == Commands().end()) return fail("unknown command " + EchoWord(step.command));
-    const size_t want =
-        2 + static_cast<size_t>(shape->second.numbers) + (shape->second.needsText ? 1 : 0);
-    if (words.size() != want) {
-      return fail(step.command + " takes " + std::to_string(want - 2) + " argument(s)");
+    const CommandShape& form = shape->second;
+    const size_t text = form.needsText ? 1 : 0;
+    const size_t want = 2 + static_cast<size_t>(form.numbers) + text;
+    const size_t orWant =
+        form.orNumbers < 0 ? want : 2 + static_cast<size_t>(form.orNumbers) + text;
+    if (words.size() != want && words.size() != orWant) {
+      const std::string counts =
+          want == orWant ? std::to_string(want - 2)
+                         : std::to_string(want - 2) + " or " + std::to_string(orWant - 2);
+      return fail(step.command + " takes " + counts + " argument(s)");
     }
-    if (shape->second.needsText) step.text = words[2];
-    for (int i = 0; i < shape->second.numbers; ++i) {
+    if (form.needsText) step.text = words[2];
+    if (step.command == "focus" && step.text != "on" && step.text != "off") {
+      return fail("focus takes on or off, not " + EchoWord(step.text));
+    }
+    const int numbers = static_cast<int>(words.size() - 2 - text);
+    for (int i = 0; i < numbers; ++i) {
       float v = 0;
       const std::string& w = words[2 + static_cast<size_t>(i)];
       if (!ParseFloat(w, v)) return fail("bad number " + EchoWord(w));

@@ -14,9 +14,9 @@ namespace denim {
 struct ScriptStep {
   int line = 0;  // 1-based line in the file
   double time = 0;
-  std::string command;  // press, down, move, up, drag, shot, quit
+  std::string command;  // press, down, move, up (with or without X Y), drag, shot, quit, focus
   std::vector<float> numbers;
-  std::string text;  // the control name of press, the file of shot
+  std::string text;  // the control name of press, the file of shot, on or off of focus
 };
 
 struct Script {

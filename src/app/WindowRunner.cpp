@@ -6,7 +6,9 @@
 
 #include "app/AutoPlayer.h"
 #include "app/EngineSession.h"
+#include "app/FocusPause.h"
 #include "app/RunServices.h"
+#include "app/SessionRecorder.h"
 #include "app/StopSignal.h"
 
 #include "content/Scenes.h"
@@ -22,7 +24,8 @@ constexpr double kMaxFrame = 1.0 / 3.0;  // a longer frame (a stall, a drag) cou
 constexpr int kDefaultFps = 60;
 }  // namespace
 
-int RunWindowed(const Options& options, Window& window, Renderer& renderer) {
+int RunWindowed(const Options& options, Window& window, Renderer& renderer,
+                SessionRecorder* recorder) {
   World world;
   EngineSession session;
   session.Attach(world, &renderer);
@@ -35,6 +38,11 @@ int RunWindowed(const Options& options, Window& window, Renderer& renderer) {
     return 2;
   }
   world.LoadSceneNow(scene);
+  FocusPause focus;
+  window.OnFocusChange([&](bool focused) {
+    if (recorder) recorder->Focus(focused);
+    focus.Changed(focused);
+  });
   // --autoplay: the built-in player's finger joins the mouse's.
   std::optional<AutoPlayer> player;
   if (options.autoplay > 0) {
@@ -44,20 +52,30 @@ int RunWindowed(const Options& options, Window& window, Renderer& renderer) {
     player.emplace(options.autoplay, options.seed, hooks);
   }
   double last = Window::Now();
+  // Real time at which a recorded session's game clock read 0.
+  double origin = last;
   while (window.PollEvents()) {
     if (const int signal = StopSignal()) {
       Log::Line("stopped by " + StopSignalName(signal));
       return 128 + signal;
     }
     const double now = Window::Now();
-    const double dt = std::clamp(now - last, 1e-4, kMaxFrame);
+    const double dt = recorder ? options.dt : std::clamp(now - last, 1e-4, kMaxFrame);
     last = now;
     if (player && !player->BeforeFrame(world)) {
       if (!player->Failure().empty()) Log::Error(player->Failure());
       return player->Failure().empty() ? 0 : 1;
     }
+    if (recorder) recorder->Frame(world.time + dt);
     world.Step(dt);
     window.Swap();
+    if (recorder) {
+      const double ahead = origin + world.time - Window::Now();
+      if (ahead > 0.001) Window::Sleep(ahead);
+      // Behind by more than a long frame: the lost time is not made up.
+      if (ahead < -kMaxFrame) origin -= ahead;
+      continue;
+    }
     const int fps = world.targetFrameRate > 0 ? world.targetFrameRate : kDefaultFps;
     // The swap usually waits for the display; this covers drivers that do not.
     const double spare = 1.0 / fps - (Window::Now() - now);

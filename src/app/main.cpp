@@ -4,10 +4,12 @@
 
 #include "app/AutoPlayer.h"
 #include "app/EngineSession.h"
+#include "app/FocusPause.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/RunServices.h"
 #include "app/Script.h"
+#include "app/SessionRecorder.h"
 #include "app/Shots.h"
 #include "app/StopSignal.h"
 #include "app/WindowRunner.h"
@@ -42,7 +44,8 @@ void StartGraphics(Graphics& g, const WindowSettings& settings) {
 }
 
 // `pictures`: where the built-in player puts a picture of each stage (empty: none).
-int RunHeadless(const Options& o, const Script& script, const std::string& pictures) {
+int RunHeadless(const Options& o, const Script& script, const std::string& pictures,
+                SessionRecorder* recorder) {
   Graphics g;
   StartGraphics(g, WindowSettings{o.width, o.height, true, false});
   FrameDump frames;
@@ -59,7 +62,19 @@ int RunHeadless(const Options& o, const Script& script, const std::string& pictu
   };
   services.locateControl = [&](const std::string& name) { return session.LocateControl(name); };
   services.controlNames = [&] { return session.ControlNames(); };
-  services.shot = [&](const std::string& file) { return WriteShot(*g.renderer, file); };
+  services.shot = [&](const std::string& file) {
+    if (recorder) recorder->Shot(file);
+    return WriteShot(*g.renderer, file);
+  };
+  FocusPause focus;
+  services.focus = [&](bool focused) {
+    if (recorder) recorder->Focus(focused);
+    focus.Changed(focused);
+  };
+  if (recorder) {
+    recorder->Begin(o, o.width, o.height, "a headless run");
+    services.beforeStep = [recorder](double frameTime) { recorder->Frame(frameTime); };
+  }
   if (!o.framesDir.empty() && g.gpu) {
     services.afterFrame = [&](World& world) {
       if (world.frameCount > 0) frames.Write(*g.renderer, world.frameCount);
@@ -95,6 +110,18 @@ int RunHeadless(const Options& o, const Script& script, const std::string& pictu
   if (!o.framesDir.empty() && status == 0) Log::Line("frames written to " + o.framesDir);
   return status;
 }
+// Closes the recording; a recording that lost lines fails the run.
+int EndRecording(SessionRecorder* recorder, int status) {
+  if (!recorder) return status;
+  if (!recorder->Finish()) {
+    std::cerr << "denim: the recording " << recorder->Path()
+              << " is incomplete: " << recorder->Error() << "\n";
+    return status == 0 ? 1 : status;
+  }
+  std::cerr << "denim: session recorded to " << recorder->Path() << "\n";
+  return status;
+}
+
 // Prints the name of every control of the scene, one a line.
 int ListControls(const Options& o) {
   World world;
@@ -124,8 +151,9 @@ int main(int argc, char** argv) {
   }
   Options& o = *options;
   bool demo = false;
-  if (!o.headless && !Window::DisplayAvailable()) {
-    std::cerr << "denim: no display here; running headless\n";
+  std::string noDisplay;
+  if (!o.headless && !Window::DisplayAvailable(&noDisplay)) {
+    std::cerr << "denim: " << noDisplay << "; running headless\n";
     o.headless = true;
     demo = o.script.empty() && !o.listControls;
   }
@@ -139,9 +167,9 @@ int main(int argc, char** argv) {
     }
     script = std::move(*loaded);
   }
-  if (!o.headless && !o.sizeGiven) {
-    o.width = 540;
-    o.height = 960;
+  if (!o.headless) {
+    o.width = o.windowWidth;
+    o.height = o.windowHeight;
   }
   // Before the trace is opened, so a stop request always finds a run that can end cleanly.
   if (!o.listControls) InstallStopSignals();
@@ -150,6 +178,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string pictures;
+  // Before anything is played: a session that cannot be kept is not started.
+  SessionRecorder recorder;
+  SessionRecorder* recording = nullptr;
+  if (!o.record.empty() && !o.listControls) {
+    if (!recorder.Open(o.record, error)) {
+      std::cerr << "denim: " << error << "\n";
+      return FinishRun(1);
+    }
+    recording = &recorder;
+  }
   if (demo) {
     // With no display and nothing to play: the built-in player, a picture of each stage.
     if (o.autoplay == 0) o.autoplay = 1;
@@ -166,11 +204,16 @@ int main(int argc, char** argv) {
   Audio::Init(o.headless ? AudioMode::None : AudioMode::Default);
   int status = 0;
   if (o.headless) {
-    status = RunHeadless(o, script, pictures);
+    status = RunHeadless(o, script, pictures, recording);
   } else {
     Graphics g;
-    StartGraphics(g, WindowSettings{o.width, o.height, false, true});
-    status = g.gpu ? RunWindowed(o, g.window, *g.renderer) : 1;
+    WindowSettings settings{o.width, o.height, false, true};
+    settings.fullscreen = o.fullscreen;
+    StartGraphics(g, settings);
+    if (g.gpu && recording) {
+      recording->Begin(o, g.window.DrawableWidth(), g.window.DrawableHeight(), "a window");
+    }
+    status = g.gpu ? RunWindowed(o, g.window, *g.renderer, recording) : 1;
   }
-  return FinishRun(status);
+  return FinishRun(EndRecording(recording, status));
 }

@@ -6,7 +6,7 @@
 namespace denim {
 
 namespace {
-enum class EventKind { Down, Move, Up, Cancel };
+using EventKind = FingerAction;
 struct FingerEvent {
   EventKind kind;
   int finger;
@@ -17,6 +17,7 @@ struct InputState {
   std::deque<FingerEvent> queue;
   std::vector<Touch> touches;
   std::function<bool(Vec2)> overUi;
+  std::function<void(FingerAction, int, Vec2)> listener;
 };
 
 InputState& State() {
@@ -58,19 +59,29 @@ bool Apply(std::vector<Touch>& touches, const FingerEvent& e) {
   }
   return true;
 }
+
+void Feed(EventKind kind, int finger, Vec2 position) {
+  InputState& s = State();
+  s.queue.push_back({kind, finger, position});
+  if (s.listener) s.listener(kind, finger, position);
+}
 }  // namespace
 
 void Input::FingerDown(int f, Vec2 p) {
-  State().queue.push_back({EventKind::Down, f, p});
+  Feed(EventKind::Down, f, p);
 }
 void Input::FingerMove(int f, Vec2 p) {
-  State().queue.push_back({EventKind::Move, f, p});
+  Feed(EventKind::Move, f, p);
 }
 void Input::FingerUp(int f, Vec2 p) {
-  State().queue.push_back({EventKind::Up, f, p});
+  Feed(EventKind::Up, f, p);
 }
 void Input::FingerCancel(int f) {
-  State().queue.push_back({EventKind::Cancel, f, {}});
+  Feed(EventKind::Cancel, f, {});
+}
+
+void Input::SetFeedListener(std::function<void(FingerAction, int, Vec2)> f) {
+  State().listener = std::move(f);
 }
 
 void Input::Reset() {

@@ -11,6 +11,7 @@
 namespace denim {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+enum class FingerAction { Down, Move, Up, Cancel };
 
 struct Touch {
   int fingerId = 0;
@@ -28,6 +29,9 @@ class Input {
   static void FingerCancel(int finger);
   // Forgets every touch and queued event (a new run, a test).
   static void Reset();
+  // Sees every finger event as it is fed, whoever feeds it (a recorder of the session's input);
+  // an empty function stops it. Reset keeps it.
+  static void SetFeedListener(std::function<void(FingerAction, int finger, Vec2 position)> f);
 
   // Step 2 of the frame.
   static void BeginFrame();

@@ -2,16 +2,38 @@
 // context, and the event pump that feeds Input. The SDL backend is sdl_window.cpp.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/Math.h"
+
 namespace denim {
+
+// The part of a window's drawable (pixels, origin at the top-left) where the game shows.
+struct ScreenArea {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// The largest area of whole pixels with the portrait 9:16 aspect that fits `width` x `height`,
+// centred (odd spare pixels go to the right and bottom bars).
+ScreenArea PortraitArea(int width, int height);
+// The screen pixel (top-left origin, whole pixels) under a drawable pixel, for a screen of
+// `screenWidth` x `screenHeight` shown in `area`. Outside the area: nullopt, unless `clamp`,
+// which gives the nearest pixel of the screen's edge.
+std::optional<Vec2> AreaToScreen(const ScreenArea& area, int screenWidth, int screenHeight, float x,
+                                 float y, bool clamp);
 
 struct WindowSettings {
   int width = 540;
   int height = 960;
   bool headless = false;  // SDL's offscreen video driver: a real context, no display
   bool resizable = true;
+  bool fullscreen = false;  // the whole of the desktop's screen
   std::string title = "Denim Atelier";
 };
 
@@ -22,18 +44,27 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Whether a desktop window can be opened here (a display server is reachable).
-  static bool DisplayAvailable();
+  // Whether a desktop window can be opened here (a display server is reachable); when not,
+  // `why` says so in a few words.
+  static bool DisplayAvailable(std::string* why = nullptr);
 
   // Opens the window and makes its context current; false with `error` set.
   bool Open(const WindowSettings& settings, std::string& error);
   bool IsOpen() const;
-  // Feeds this frame's mouse (finger 0) and touch events to Input, follows resizes (and
-  // Camera's screen size). False once the window was closed.
+  // Feeds this frame's mouse (finger 0) and touch events to Input in the game's screen pixels,
+  // follows resizes, reports focus changes. A press outside the game's area (on a bar) is not
+  // fed; a finger that went down inside and moves out stays on the area's edge. False once the
+  // window was closed.
   bool PollEvents();
+  // Called from PollEvents when the window loses (false) or regains (true) the input focus.
+  void OnFocusChange(std::function<void(bool focused)> listener);
   // Presents the frame: a window swaps (and waits for the display); the offscreen surface of a
   // headless run waits for the frame before, so at most two frames are in flight.
   void Swap();
+  // The game's screen in pixels. A window shows the game in the largest portrait (9:16) area
+  // that fits it as it opened, centred with bars; the screen keeps that size for the session
+  // (a resize scales the picture, so a recorded session replays at one --size). A headless
+  // surface is the screen itself.
   int DrawableWidth() const;
   int DrawableHeight() const;
 

@@ -2,6 +2,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -9,6 +11,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Window.h"
+#include "platform/render/RenderBackend.h"
 
 namespace denim {
 
@@ -18,15 +21,60 @@ constexpr int kTouchFingerBase = 1;
 // How long a headless present waits for the frame before; a driver that takes longer is hung
 // or gone, and the run goes on rather than stall.
 constexpr uint64_t kFrameWaitNs = 5'000'000'000;
+// The game is a phone game held upright.
+constexpr int kAspectWidth = 9;
+constexpr int kAspectHeight = 16;
 }  // namespace
+
+ScreenArea PortraitArea(int width, int height) {
+  ScreenArea a;
+  if (width <= 0 || height <= 0) return a;
+  // Wider than 9:16: bars left and right; else above and below.
+  if (static_cast<int64_t>(width) * kAspectHeight > static_cast<int64_t>(height) * kAspectWidth) {
+    a.height = height;
+    a.width =
+        std::max(1, static_cast<int>(static_cast<int64_t>(height) * kAspectWidth / kAspectHeight));
+  } else {
+    a.width = width;
+    a.height =
+        std::max(1, static_cast<int>(static_cast<int64_t>(width) * kAspectHeight / kAspectWidth));
+  }
+  a.x = (width - a.width) / 2;
+  a.y = (height - a.height) / 2;
+  return a;
+}
+
+std::optional<Vec2> AreaToScreen(const ScreenArea& area, int screenWidth, int screenHeight, float x,
+                                 float y, bool clamp) {
+  if (area.width <= 0 || area.height <= 0) return std::nullopt;
+  const float u = (x - static_cast<float>(area.x)) / static_cast<float>(area.width);
+  const float v = (y - static_cast<float>(area.y)) / static_cast<float>(area.height);
+  const bool inside = u >= 0 && u < 1 && v >= 0 && v < 1;
+  if (!inside && !clamp) return std::nullopt;
+  // Whole pixels, so that a recorded session writes and replays exactly the same numbers.
+  const float px = std::clamp(std::floor(u * static_cast<float>(screenWidth)), 0.0f,
+                              static_cast<float>(screenWidth - 1));
+  const float py = std::clamp(std::floor(v * static_cast<float>(screenHeight)), 0.0f,
+                              static_cast<float>(screenHeight - 1));
+  return Vec2{px, py};
+}
 
 struct Window::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   bool headless = false;
   bool mouseDown = false;
+  // The game's screen; in a window it is drawn into `screen` and shown in `area` of the
+  // drawable, with bars around.
   int width = 0;
   int height = 0;
+  int drawableWidth = 0;
+  int drawableHeight = 0;
+  ScreenArea area;
+  GLuint screen = 0;
+  GLuint colorBuffer = 0;
+  GLuint depthBuffer = 0;
+  std::function<void(bool)> focusListener;
   // The headless frame still in flight: an offscreen surface is never swapped, so nothing else
   // stops the driver from queueing frames (and their memory) without bound.
   GLsync pending = nullptr;
@@ -48,16 +96,23 @@ struct Window::Impl {
     return static_cast<int>(fingers.size()) - 1 + kTouchFingerBase;
   }
 
-  // Window points to pixels with the origin at the bottom-left.
-  Vec2 FromWindowPoint(int x, int y) const {
+  // A drawable pixel (top-left origin) to the game's screen (bottom-left origin).
+  std::optional<Vec2> FromDrawable(float x, float y, bool clamp) const {
+    std::optional<Vec2> p = AreaToScreen(area, width, height, x, y, clamp);
+    if (!p) return std::nullopt;
+    return Vec2{p->x, static_cast<float>(height) - p->y};
+  }
+  // Window points are not pixels on a high-DPI screen.
+  std::optional<Vec2> FromWindowPoint(int x, int y, bool clamp) const {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
-    const float sx = ww > 0 ? static_cast<float>(width) / static_cast<float>(ww) : 1;
-    const float sy = wh > 0 ? static_cast<float>(height) / static_cast<float>(wh) : 1;
-    return {static_cast<float>(x) * sx, static_cast<float>(height) - static_cast<float>(y) * sy};
+    const float sx = ww > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(ww) : 1;
+    const float sy = wh > 0 ? static_cast<float>(drawableHeight) / static_cast<float>(wh) : 1;
+    return FromDrawable(static_cast<float>(x) * sx, static_cast<float>(y) * sy, clamp);
   }
-  Vec2 FromTouch(float nx, float ny) const {
-    return {nx * static_cast<float>(width), (1 - ny) * static_cast<float>(height)};
+  std::optional<Vec2> FromTouch(float nx, float ny, bool clamp) const {
+    return FromDrawable(nx * static_cast<float>(drawableWidth),
+                        ny * static_cast<float>(drawableHeight), clamp);
   }
 
   // Lets at most one frame run behind the one just submitted.
@@ -75,8 +130,56 @@ struct Window::Impl {
   }
 
   void FollowDrawable() {
-    SDL_GL_GetDrawableSize(window, &width, &height);
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    if (headless) {
+      width = drawableWidth;
+      height = drawableHeight;
+      area = ScreenArea{0, 0, width, height};
+      Camera::SetScreenSize(width, height);
+      return;
+    }
+    area = PortraitArea(drawableWidth, drawableHeight);
+  }
+
+  // The game's screen as a framebuffer of the area's size at opening.
+  bool MakeScreen(std::string& error) {
+    width = area.width;
+    height = area.height;
+    glGenFramebuffers(1, &screen);
+    glGenRenderbuffers(1, &colorBuffer);
+    glGenRenderbuffers(1, &depthBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      error = "cannot make the game's screen of " + std::to_string(width) + "x" +
+              std::to_string(height) + " pixels";
+      return false;
+    }
+    SetGlesScreenFramebuffer(screen);
     Camera::SetScreenSize(width, height);
+    return true;
+  }
+
+  // Shows the screen in its area, scaled when the window was resized, with black bars.
+  void Present() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // GL counts rows from the bottom.
+    const int bottom = drawableHeight - area.y - area.height;
+    const bool same = area.width == width && area.height == height;
+    glBlitFramebuffer(0, 0, width, height, area.x, bottom, area.x + area.width,
+                      bottom + area.height, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+    SDL_GL_SwapWindow(window);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen);
   }
 };
 
@@ -84,6 +187,12 @@ Window::Window() : impl_(std::make_unique<Impl>()) {}
 
 Window::~Window() {
   if (impl_->pending) impl_->WaitPending();
+  if (impl_->screen) {
+    SetGlesScreenFramebuffer(0);
+    glDeleteFramebuffers(1, &impl_->screen);
+    glDeleteRenderbuffers(1, &impl_->colorBuffer);
+    glDeleteRenderbuffers(1, &impl_->depthBuffer);
+  }
   if (impl_->context) SDL_GL_DeleteContext(impl_->context);
   // The window and SDL's video stay up to the end of the process: destroying the last GL
   // window unloads the GL driver, and the leak checker then meets frames of a library that
@@ -91,12 +200,30 @@ Window::~Window() {
   if (impl_->window) SDL_HideWindow(impl_->window);
 }
 
-bool Window::DisplayAvailable() {
+bool Window::DisplayAvailable(std::string* why) {
+  auto no = [why](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
   const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (driver && std::string(driver) == "offscreen") return false;
+  if (driver && std::string(driver) == "offscreen") return no("no display here");
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 && *x11) || (wayland && *wayland);
+  if (!(x11 && *x11) && !(wayland && *wayland)) return no("no display here");
+  // A display named but not reachable (its server gone, no right to it).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    return no(std::string("cannot open the display (") + SDL_GetError() + ")");
+  }
+  // SDL goes on to other drivers (a console's KMS) when the named display fails.
+  const char* got = SDL_GetCurrentVideoDriver();
+  const std::string name = got ? got : "";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (name != "x11" && name != "wayland") {
+    const char* shown = x11 && *x11 ? x11 : wayland;
+    return no(std::string("cannot open the display ") + shown);
+  }
+  return true;
 }
 
 bool Window::Open(const WindowSettings& s, std::string& error) {
@@ -117,9 +244,19 @@ bool Window::Open(const WindowSettings& s, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (s.resizable && !s.headless) flags |= SDL_WINDOW_RESIZABLE;
+  if (s.fullscreen && !s.headless) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (s.headless) flags |= SDL_WINDOW_HIDDEN;
-  m.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              s.width, s.height, flags);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = s.width, h = s.height;
+  SDL_DisplayMode desktop{};
+  // Made at the screen's size: the game's screen is sized as the window opens, and without a
+  // window manager the flag alone changes nothing.
+  if (s.fullscreen && !s.headless && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+    x = 0;
+    y = 0;
+    w = desktop.w;
+    h = desktop.h;
+  }
+  m.window = SDL_CreateWindow(s.title.c_str(), x, y, w, h, flags);
   if (!m.window) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
@@ -133,6 +270,7 @@ bool Window::Open(const WindowSettings& s, std::string& error) {
   // The headless run goes as fast as it can; the window waits for the display.
   SDL_GL_SetSwapInterval(s.headless ? 0 : 1);
   m.FollowDrawable();
+  if (!s.headless && !m.MakeScreen(error)) return false;
   return true;
 }
 
@@ -151,36 +289,43 @@ bool Window::PollEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) m.FollowDrawable();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m.focusListener) m.focusListener(false);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && m.focusListener)
+          m.focusListener(true);
         break;
-      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONDOWN: {
         // Touches also arrive as synthetic mouse events; those are taken as touches only.
         if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+        const std::optional<Vec2> p = m.FromWindowPoint(e.button.x, e.button.y, false);
+        if (!p) break;  // on a bar
         m.mouseDown = true;
-        Input::FingerDown(0, m.FromWindowPoint(e.button.x, e.button.y));
+        Input::FingerDown(0, *p);
         break;
+      }
       case SDL_MOUSEMOTION:
         if (!m.mouseDown || e.motion.which == SDL_TOUCH_MOUSEID) break;
-        Input::FingerMove(0, m.FromWindowPoint(e.motion.x, e.motion.y));
+        Input::FingerMove(0, *m.FromWindowPoint(e.motion.x, e.motion.y, true));
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
         if (!m.mouseDown) break;
         m.mouseDown = false;
-        Input::FingerUp(0, m.FromWindowPoint(e.button.x, e.button.y));
+        Input::FingerUp(0, *m.FromWindowPoint(e.button.x, e.button.y, true));
         break;
-      case SDL_FINGERDOWN:
-        Input::FingerDown(m.FingerFor(e.tfinger.fingerId, true),
-                          m.FromTouch(e.tfinger.x, e.tfinger.y));
+      case SDL_FINGERDOWN: {
+        const std::optional<Vec2> p = m.FromTouch(e.tfinger.x, e.tfinger.y, false);
+        if (p) Input::FingerDown(m.FingerFor(e.tfinger.fingerId, true), *p);
         break;
+      }
       case SDL_FINGERMOTION: {
         const int f = m.FingerFor(e.tfinger.fingerId, false);
-        if (f >= 0) Input::FingerMove(f, m.FromTouch(e.tfinger.x, e.tfinger.y));
+        if (f >= 0) Input::FingerMove(f, *m.FromTouch(e.tfinger.x, e.tfinger.y, true));
         break;
       }
       case SDL_FINGERUP: {
         const int f = m.FingerFor(e.tfinger.fingerId, false);
         if (f < 0) break;
-        Input::FingerUp(f, m.FromTouch(e.tfinger.x, e.tfinger.y));
+        Input::FingerUp(f, *m.FromTouch(e.tfinger.x, e.tfinger.y, true));
         m.fingers[static_cast<size_t>(f - kTouchFingerBase)] = -1;
         break;
       }
@@ -198,7 +343,11 @@ void Window::Swap() {
     impl_->FenceFrame();
     return;
   }
-  SDL_GL_SwapWindow(impl_->window);
+  impl_->Present();
+}
+
+void Window::OnFocusChange(std::function<void(bool focused)> listener) {
+  impl_->focusListener = std::move(listener);
 }
 
 int Window::DrawableWidth() const {

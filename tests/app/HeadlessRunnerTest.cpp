@@ -30,6 +30,11 @@ TEST(Script, ParsesAbsoluteAndRelativeTimesAndComments) {
   EXPECT_DOUBLE_EQ(s->steps[1].time, 0.75);
   EXPECT_EQ(s->steps[1].numbers, (std::vector<float>{30, 40}));
   EXPECT_EQ(s->steps[2].line, 4);
+  // A lift may say where, as a recorded session writes it; focus steps say on or off.
+  s = ParseScript("0 down 1 2\n0 up 3 4\n1 focus off\n2 focus on\n", e);
+  ASSERT_TRUE(s) << e.message;
+  EXPECT_EQ(s->steps[1].numbers, (std::vector<float>{3, 4}));
+  EXPECT_EQ(s->steps[2].text, "off");
 }
 
 TEST(Script, BadScriptsNameTheLine) {
@@ -50,6 +55,9 @@ TEST(Script, BadScriptsNameTheLine) {
       {"+1e308 down 1 2\n+1e308 up\n", 1, "time +1e308 (1e+308 s) is past --max-time 3600"},
       {"1e6 quit\n", 1, "time 1e6 (1e+06 s) is past --max-time 3600"},
       {"3599 drag 1 2 3 4 5\n", 1, "drag ends at 3604 s, past --max-time 3600"},
+      {"0 up 1\n", 1, "up takes 0 or 2 argument(s)"},
+      {"0 focus\n", 1, "focus takes 1 argument(s)"},
+      {"0 focus maybe\n", 1, "focus takes on or off, not \"maybe\""},
   };
   for (const Case& c : cases) {
     ScriptError e;

@@ -3,6 +3,8 @@
 // the changed rows are uploaded before the next render.
 #pragma once
 
+#include <vector>
+
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/render/Texture.h"
@@ -31,6 +33,7 @@ class PaintCanvas : public Component {
 
  private:
   TexturePtr texture_;
+  std::vector<float> columns_;  // a dab's per-column terms, kept to spare an allocation a dab
 };
 
 }  // namespace denim

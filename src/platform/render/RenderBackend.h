@@ -54,5 +54,8 @@ class RenderBackend {
 
 // Needs a current GL ES 3.0 context; nullptr (with one error line) when it cannot start.
 std::unique_ptr<RenderBackend> CreateGlesBackend();
+// The GL framebuffer that is the game's screen: 0 (the window's own) unless the window draws
+// the game into a framebuffer of its own and letterboxes it on presenting.
+void SetGlesScreenFramebuffer(unsigned framebuffer);
 
 }  // namespace denim

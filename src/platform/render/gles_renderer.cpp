@@ -179,6 +179,7 @@ struct MeshVertex {
 
 class GlesBackend;
 GlesBackend* g_live = nullptr;  // the one backend whose context is current
+GLuint g_screen = 0;            // the framebuffer frames are drawn into and read from
 uint32_t g_generation = 0;
 
 constexpr uint32_t kSlotBits = 24;
@@ -301,7 +302,7 @@ class GlesBackend final : public RenderBackend {
   }
 
   void BeginFrame(int width, int height, Color clear) override {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, g_screen);
     glViewport(0, 0, width, height);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
@@ -383,7 +384,7 @@ class GlesBackend final : public RenderBackend {
     if (width <= 0 || height <= 0) return true;
     // RGBA/UNSIGNED_BYTE is the one read format GL ES always supports.
     rgba_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_screen);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba_.data());
     if (glGetError() != GL_NO_ERROR) {
@@ -651,6 +652,10 @@ class GlesBackend final : public RenderBackend {
 };
 
 }  // namespace
+
+void SetGlesScreenFramebuffer(unsigned framebuffer) {
+  g_screen = framebuffer;
+}
 
 std::unique_ptr<RenderBackend> CreateGlesBackend() {
   if (!epoxy_is_desktop_gl() && epoxy_gl_version() < 30) {

@@ -2,7 +2,9 @@
 // pixels), clipping at the texture's edges, the rows marked for upload, and the private copy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/World.h"
@@ -102,11 +104,177 @@ TEST_F(PaintCanvasTest, DabsOverTheEdgesAreClippedAndMarkOnlyTheirRows) {
     EXPECT_EQ(c->Paint(Red(k.size), k.uv), k.paints);
     EXPECT_EQ(t.IsDirty(), k.paints);
   }
+  // A brush field that is not a number paints nothing wild, and nothing outside the dab.
+  float Brush::*const fields[] = {&Brush::size, &Brush::hardness};
+  for (int k = 0; k < 3; ++k) {
+    Brush b = Red(0.3f);
+    k < 2 ? b.*fields[k] = nan : b.color.a = nan;
+    t.Fill(Color::White());
+    c->Paint(b, {0.5f, 0.5f});
+    EXPECT_EQ(t.GetPixel(0, 0), Color::White());
+    EXPECT_EQ(t.GetPixel(32, 32).a, 1);
+    if (k == 2) {
+      EXPECT_EQ(t.GetPixel(32, 32), Color::White());  // no alpha, no paint
+    }
+  }
   // A small dab in the middle marks only the rows it covers.
   t.ClearDirty();
   c->Paint(Red(0.125f), {0.5f, 0.5f});  // radius 4 px
   EXPECT_GE(t.DirtyMin(), 32 - 5);
   EXPECT_LE(t.DirtyMax(), 32 + 5);
+}
+
+// The dab worked out pixel by pixel, straight from its definition: the cover falls smoothly
+// over the squared distance from the core's edge to the rim; source-over, weighing both alphas
+// over see-through pixels.
+void ReferenceDab(Texture& t, const Brush& brush, Vec2 uv) {
+  const float w = static_cast<float>(t.width()), h = static_cast<float>(t.height());
+  const float radius = std::max(0.5f, brush.size * w * 0.5f);
+  const float cx = uv.x * w, cy = uv.y * h;
+  const float core = std::clamp(brush.hardness, 0.0f, 1.0f);
+  const float invRim = 1.0f / std::max(1e-3f, 1 - core * core);
+  const float alpha = std::clamp(brush.color.a, 0.0f, 1.0f) * 255;
+  auto byte = [](float f) { return std::lround(std::clamp(f, 0.0f, 1.0f) * 255); };
+  const long s[3] = {byte(brush.color.r), byte(brush.color.g), byte(brush.color.b)};
+  const int bpp = t.BytesPerPixel();
+  for (int y = 0; y < t.height(); ++y) {
+    for (int x = 0; x < t.width(); ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f - cx) / radius;
+      const float dy = (static_cast<float>(y) + 0.5f - cy) / radius;
+      const float d2 =
+          brush.shape == BrushShape::Square ? std::max(dx * dx, dy * dy) : dx * dx + dy * dy;
+      if (d2 > 1) continue;
+      const float k = std::clamp((1 - d2) * invRim, 0.0f, 1.0f);
+      const int a = static_cast<int>(k * k * (3 - 2 * k) * alpha + 0.5f);
+      if (a == 0) continue;
+      uint8_t* p = t.Row(y) + static_cast<size_t>(x) * bpp;
+      if (bpp == 3 || p[3] == 255) {
+        const int weight = a + (a >> 7);
+        for (int c = 0; c < bpp; ++c) {
+          const long src = c < 3 ? s[c] : 255;
+          p[c] = static_cast<uint8_t>((p[c] * (256 - weight) + src * weight + 128) >> 8);
+        }
+        continue;
+      }
+      const float as = a / 255.0f, keep = p[3] / 255.0f * (1 - as), ao = as + keep;
+      for (int c = 0; c < 3; ++c) {
+        p[c] = static_cast<uint8_t>((s[c] * as + p[c] * keep) / ao + 0.5f);
+      }
+      p[3] = static_cast<uint8_t>(ao * 255 + 0.5f);
+    }
+  }
+}
+
+// A busy picture: every pixel its own colour, and in `clearEvery` columns a see-through one.
+void Scramble(Texture& t, int clearEvery) {
+  for (int y = 0; y < t.height(); ++y) {
+    uint8_t* row = t.Row(y);
+    for (size_t i = 0; i < t.RowBytes(); ++i)
+      row[i] = static_cast<uint8_t>((i * 37 + y * 101) % 251);
+    if (t.BytesPerPixel() != 4) continue;
+    for (int x = 0; x < t.width(); ++x) {
+      const bool clear = clearEvery > 0 && (x + y) % clearEvery == 0;
+      row[x * 4 + 3] = clear ? static_cast<uint8_t>((x * 13 + y) % 200) : 255;
+    }
+  }
+}
+
+TEST_F(PaintCanvasTest, DabsLookAsTheirDefinitionOverAnyPicture) {
+  struct Case {
+    const char* what;
+    TextureFormat format;
+    int clearEvery;  // 0: all opaque
+    BrushShape shape;
+    float sizePx;
+    float hardness;
+    float alpha;
+    Vec2 centrePx;
+  };
+  const Case cases[] = {
+      {"game brush, opaque",
+       TextureFormat::RGBA8,
+       0,
+       BrushShape::Round,
+       13,
+       0.6f,
+       1,
+       {40.3f, 50.7f}},
+      {"64 px", TextureFormat::RGBA8, 0, BrushShape::Round, 64, 0.6f, 1, {61.37f, 64.5f}},
+      {"128 px", TextureFormat::RGBA8, 0, BrushShape::Round, 128, 0.6f, 1, {64.81f, 63.09f}},
+      {"soft all through", TextureFormat::RGBA8, 0, BrushShape::Round, 40, 0, 1, {70.2f, 60.6f}},
+      {"hard", TextureFormat::RGBA8, 0, BrushShape::Round, 40, 1, 1, {70.5f, 60.5f}},
+      {"see-through brush", TextureFormat::RGBA8, 0, BrushShape::Round, 50, 0.6f, 0.4f, {60, 61}},
+      {"over see-through pixels",
+       TextureFormat::RGBA8,
+       3,
+       BrushShape::Round,
+       50,
+       0.5f,
+       1,
+       {60.2f, 61.9f}},
+      {"both see-through",
+       TextureFormat::RGBA8,
+       2,
+       BrushShape::Round,
+       50,
+       0.5f,
+       0.7f,
+       {60.2f, 61.9f}},
+      {"square", TextureFormat::RGBA8, 0, BrushShape::Square, 30, 0.6f, 1, {50.6f, 40.4f}},
+      {"square see-through",
+       TextureFormat::RGBA8,
+       4,
+       BrushShape::Square,
+       30,
+       0.3f,
+       0.5f,
+       {50.6f, 40.4f}},
+      {"tiny", TextureFormat::RGBA8, 0, BrushShape::Round, 1.5f, 0.6f, 1, {10.5f, 10.2f}},
+      {"over the right edge",
+       TextureFormat::RGBA8,
+       0,
+       BrushShape::Round,
+       40,
+       0.6f,
+       1,
+       {125.3f, 20}},
+      {"over the left edge", TextureFormat::RGBA8, 5, BrushShape::Round, 40, 0.6f, 1, {3.3f, 100}},
+      {"over a corner", TextureFormat::RGBA8, 0, BrushShape::Square, 50, 0.6f, 1, {127.9f, 127.9f}},
+      {"rgb", TextureFormat::RGB8, 0, BrushShape::Round, 50, 0.6f, 1, {60.3f, 60.3f}},
+      {"rgb see-through brush",
+       TextureFormat::RGB8,
+       0,
+       BrushShape::Round,
+       50,
+       0.6f,
+       0.5f,
+       {123, 9}},
+  };
+  constexpr int kSize = 128;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    PaintCanvas* c = Canvas(Color::White(), k.format, kSize);
+    Texture& painted = *c->PaintTexture();
+    Scramble(painted, k.clearEvery);
+    Texture expected(kSize, kSize, k.format);
+    expected.Pixels() = painted.Pixels();
+    Brush brush;
+    brush.color = Color(0.9f, 0.2f, 0.4f, k.alpha);
+    brush.shape = k.shape;
+    brush.size = k.sizePx / kSize;
+    brush.hardness = k.hardness;
+    const Vec2 uv = k.centrePx / static_cast<float>(kSize);
+    ASSERT_TRUE(c->Paint(brush, uv));
+    ReferenceDab(expected, brush, uv);
+    int worst = 0, changed = 0;
+    for (size_t i = 0; i < painted.Pixels().size(); ++i) {
+      const int diff = std::abs(painted.Pixels()[i] - expected.Pixels()[i]);
+      worst = std::max(worst, diff);
+      changed += painted.Pixels()[i] != expected.Pixels()[i];
+    }
+    EXPECT_LE(worst, 2);
+    EXPECT_LT(changed, 50);  // rounding, now and then
+  }
 }
 
 TEST_F(PaintCanvasTest, NothingToPaintOnWithoutATexture) {

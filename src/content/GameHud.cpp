@@ -7,6 +7,7 @@
 #include "content/DesignStages.h"
 #include "content/GameArt.h"
 #include "content/Pictures.h"
+#include "content/SettingsHud.h"
 #include "content/UiBuild.h"
 #include "game/ColorHolderButton.h"
 #include "game/LevelManager.h"
@@ -365,6 +366,7 @@ HudParts BuildHud(const std::vector<Color>& jeansSwatches) {
   Choosers(hud, m, jeansSwatches);
   StageButtons(hud, m);
   Holders(hud, m);
+  BuildSettingsRow(hud, m, parts.startButton);
   Effects(canvas, m);
   Words(canvas);
 

@@ -11,6 +11,7 @@
 #include "content/KeyLightRig.h"
 #include "content/Model3D.h"
 #include "content/Pictures.h"
+#include "content/ScreenShotSetup.h"
 #include "content/Sounds.h"
 #include "content/UiBuild.h"
 #include "game/CharcterHolder.h"
@@ -312,6 +313,7 @@ void BuildGameScene() {
   Camera* camera = BuildCamera(cameraStart);
   Transform* inGameCamPos = nullptr;
   CharcterHolder* model = BuildDesignModel(m, inGameCamPos);
+  BuildScreenCapture(camera, model->transform());
   StageHolder* stage = BuildCatwalkStage();
   BuildPool();
   SkinnedMeshRenderer* jeans = m.jeans->jeansRenderer.Get();

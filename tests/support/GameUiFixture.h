@@ -35,13 +35,14 @@ class GameUiFixture : public GameFixture {
 
   void Open(bool drawn) {
     GameFixture::SetUp();
-    Camera::SetScreenSize(kWidth, kHeight);
     if (drawn) {
       std::string error;
       ASSERT_TRUE(testing::SharedGlContext(error)) << error;
       renderer = std::make_unique<Renderer>(CreateGlesBackend());
       ASSERT_TRUE(renderer->HasGpu());
     }
+    // After the context: opening its window sets the screen to the whole surface.
+    Camera::SetScreenSize(kWidth, kHeight);
     session = std::make_unique<EngineSession>();
     session->Attach(world, renderer.get());
   }

@@ -2,6 +2,7 @@
 
 #include "content/Pictures.h"
 #include "content/UiBuild.h"
+#include "platform/AssetCache.h"
 #include "platform/ui/Painter.h"
 
 namespace denim {
@@ -9,7 +10,7 @@ namespace denim {
 namespace {
 constexpr int kSize = 160;
 
-SpritePtr Disc(const char* name, Color fill, Color rim, bool tick) {
+TexturePtr MakeDisc(const char* name, Color fill, Color rim, bool tick) {
   auto t = std::make_shared<Texture>(kSize, kSize);
   t->Fill(Color::Clear());
   Painter p(*t);
@@ -21,6 +22,12 @@ SpritePtr Disc(const char* name, Color fill, Color rim, bool tick) {
                Color::White());
   }
   t->name = name;
+  return t;
+}
+
+SpritePtr Disc(const char* name, Color fill, Color rim, bool tick) {
+  TexturePtr t = AssetCache::GetTexture(std::string("art_") + name, std::to_string(kSize),
+                                        [&] { return MakeDisc(name, fill, rim, tick); });
   return Sprite::FromTexture(t, name);
 }
 }  // namespace
@@ -41,21 +48,24 @@ SpritePtr GameArt::StageDone() {
 }
 
 SpritePtr GameArt::SoftDot() {
-  static SpritePtr s = [] {
-    constexpr int n = 64;
-    auto t = std::make_shared<Texture>(n, n);
-    for (int y = 0; y < n; ++y) {
-      for (int x = 0; x < n; ++x) {
-        const float dx = (x + 0.5f - n / 2.0f) / (n / 2.0f);
-        const float dy = (y + 0.5f - n / 2.0f) / (n / 2.0f);
-        const float d = std::sqrt(dx * dx + dy * dy);
-        const float a = Clamp01(1 - d);
-        t->SetPixel(x, y, Color(1, 1, 1, a * a));
-      }
-    }
-    t->name = "soft_dot";
-    return Sprite::FromTexture(t, "soft_dot");
-  }();
+  static SpritePtr s = Sprite::FromTexture(
+      AssetCache::GetTexture("art_soft_dot", "64",
+                             [] {
+                               constexpr int n = 64;
+                               auto t = std::make_shared<Texture>(n, n);
+                               for (int y = 0; y < n; ++y) {
+                                 for (int x = 0; x < n; ++x) {
+                                   const float dx = (x + 0.5f - n / 2.0f) / (n / 2.0f);
+                                   const float dy = (y + 0.5f - n / 2.0f) / (n / 2.0f);
+                                   const float d = std::sqrt(dx * dx + dy * dy);
+                                   const float a = Clamp01(1 - d);
+                                   t->SetPixel(x, y, Color(1, 1, 1, a * a));
+                                 }
+                               }
+                               t->name = "soft_dot";
+                               return t;
+                             }),
+      "soft_dot");
   return s;
 }
 

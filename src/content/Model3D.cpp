@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "content/Pictures.h"
+#include "platform/AssetCache.h"
 #include "platform/World.h"
 #include "platform/render/Animator.h"
 #include "platform/render/BlobShadow.h"
@@ -764,54 +765,63 @@ MaterialPtr JeansMaterial(int colour) {
   return cache[static_cast<size_t>(Wrap(colour, kJeansCount))];
 }
 
+namespace {
+// A portrait of look `i` for the avatar card: a face on a disc of `back`.
+TexturePtr MakePortrait(int i, Color back) {
+  const BodyLook& look = kLooks[i];
+  const int n = 256;
+  auto t = std::make_shared<Texture>(n, n, TextureFormat::RGBA8);
+  t->name = "avatar" + std::to_string(i);
+  t->Fill(Color::Clear());
+  Painter p(*t);
+  const Vec2 c(128, 128);
+  p.Circle(c, 124, back);
+  // Shoulders in the top's colour, clipped to the disc.
+  const Color top = look.top;
+  p.Fill(
+      [c](Vec2 q) {
+        return Sdf::Intersect(Sdf::Ellipse(q, {128, 10}, {96, 70}), Sdf::Circle(q, c, 124));
+      },
+      top);
+  p.RoundedRect(Rect{114, 50, 28, 50}, 12, Blend(look.skin, Color::Black(), 0.08f));
+  // Hair behind, the face, the bun, the fringe.
+  p.Circle({128, 222}, 30, look.hair);
+  p.Fill([](Vec2 q) { return Sdf::Ellipse(q, {128, 146}, {64, 72}); }, look.hair);
+  p.Fill([](Vec2 q) { return Sdf::Ellipse(q, {128, 132}, {52, 62}); }, look.skin);
+  p.Fill(
+      [](Vec2 q) {
+        return Sdf::Intersect(Sdf::Ellipse(q, {128, 168}, {58, 38}),
+                              -Sdf::Ellipse(q, {150, 130}, {70, 50}));
+      },
+      look.hair);
+  for (float s : {-1.0f, 1.0f}) {
+    p.Fill(
+        [s](Vec2 q) {
+          return Sdf::Ellipse(q, {128 + s * 21, 134}, {7, 10});
+        },
+        Color::Hex(0x2B2230));
+    p.Circle({128 + s * 19, 137}, 2.5f, Color::White());
+    p.Fill(
+        [s](Vec2 q) {
+          return Sdf::Ellipse(q, {128 + s * 34, 114}, {11, 7});
+        },
+        Color(1.0f, 0.5f, 0.6f, 0.45f));
+  }
+  const auto smile = ArcPoints({128, 116}, 14, 200, 340, 16);
+  p.Polyline(smile, 4, Blend(look.skin, Color::Hex(0xC0405A), 0.7f));
+  t->Apply();
+  return t;
+}
+}  // namespace
+
 SpritePtr AvatarPortrait(int variant) {
   static std::vector<SpritePtr> cache = [] {
     std::vector<SpritePtr> out;
     const Color backs[] = {Color::Hex(0xFFE3EC), Color::Hex(0xE7E0FF), Color::Hex(0xFFF1CF),
                            Color::Hex(0xDDF3FA)};
     for (int i = 0; i < kLookCount; ++i) {
-      const BodyLook& look = kLooks[i];
-      const int n = 256;
-      auto t = std::make_shared<Texture>(n, n, TextureFormat::RGBA8);
-      t->name = "avatar" + std::to_string(i);
-      t->Fill(Color::Clear());
-      Painter p(*t);
-      const Vec2 c(128, 128);
-      p.Circle(c, 124, backs[i % 4]);
-      // Shoulders in the top's colour, clipped to the disc.
-      const Color top = look.top;
-      p.Fill(
-          [c](Vec2 q) {
-            return Sdf::Intersect(Sdf::Ellipse(q, {128, 10}, {96, 70}), Sdf::Circle(q, c, 124));
-          },
-          top);
-      p.RoundedRect(Rect{114, 50, 28, 50}, 12, Blend(look.skin, Color::Black(), 0.08f));
-      // Hair behind, the face, the bun, the fringe.
-      p.Circle({128, 222}, 30, look.hair);
-      p.Fill([](Vec2 q) { return Sdf::Ellipse(q, {128, 146}, {64, 72}); }, look.hair);
-      p.Fill([](Vec2 q) { return Sdf::Ellipse(q, {128, 132}, {52, 62}); }, look.skin);
-      p.Fill(
-          [](Vec2 q) {
-            return Sdf::Intersect(Sdf::Ellipse(q, {128, 168}, {58, 38}),
-                                  -Sdf::Ellipse(q, {150, 130}, {70, 50}));
-          },
-          look.hair);
-      for (float s : {-1.0f, 1.0f}) {
-        p.Fill(
-            [s](Vec2 q) {
-              return Sdf::Ellipse(q, {128 + s * 21, 134}, {7, 10});
-            },
-            Color::Hex(0x2B2230));
-        p.Circle({128 + s * 19, 137}, 2.5f, Color::White());
-        p.Fill(
-            [s](Vec2 q) {
-              return Sdf::Ellipse(q, {128 + s * 34, 114}, {11, 7});
-            },
-            Color(1.0f, 0.5f, 0.6f, 0.45f));
-      }
-      const auto smile = ArcPoints({128, 116}, 14, 200, 340, 16);
-      p.Polyline(smile, 4, Blend(look.skin, Color::Hex(0xC0405A), 0.7f));
-      t->Apply();
+      TexturePtr t = AssetCache::GetTexture("avatar" + std::to_string(i), "256",
+                                            [i, &backs] { return MakePortrait(i, backs[i % 4]); });
       out.push_back(Sprite::FromTexture(t, t->name));
     }
     return out;

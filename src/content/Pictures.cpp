@@ -6,6 +6,9 @@
 #include <mutex>
 #include <string>
 
+#include <sys/stat.h>
+
+#include "platform/AssetCache.h"
 #include "platform/ContentError.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Painter.h"
@@ -44,11 +47,40 @@ TexturePtr Blank(int w, int h, const std::string& name) {
 }
 
 SpritePtr Drawn(const std::string& name, int w, int h, const std::function<void(Painter&)>& draw) {
-  TexturePtr t = Blank(w, h, name);
-  Painter p(*t);
-  draw(p);
-  t->Apply();
+  const std::string size = std::to_string(w) + "x" + std::to_string(h);
+  TexturePtr t = AssetCache::GetTexture("picture_" + name, size, [&] {
+    TexturePtr made = Blank(w, h, name);
+    Painter p(*made);
+    draw(p);
+    made->Apply();
+    return made;
+  });
   return Sprite::FromTexture(t, name);
+}
+
+// What an emoji's pixels depend on besides the code: the font file it is drawn from.
+std::string EmojiKey(const char* utf8, int size) {
+  const std::string font = Fonts::EmojiFontPath();
+  struct stat st {};
+  if (::stat(font.c_str(), &st) != 0) return {};
+  std::string key = std::to_string(size) + "|" + font + "|" + std::to_string(st.st_size) + "|" +
+                    std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+  for (const char* c = utf8; *c; ++c) key += "|" + std::to_string(static_cast<unsigned char>(*c));
+  return key;
+}
+
+// An emoji from the font, kept in the asset cache; a placeholder (no font) is never stored.
+TexturePtr Emoji(const std::string& entry, const char* utf8, int size) {
+  const std::string key = EmojiKey(utf8, size);
+  std::string payload;
+  if (!key.empty() && AssetCache::Read(entry, key, payload)) {
+    if (TexturePtr t = AssetCache::DecodeTexture(payload)) return t;
+  }
+  TexturePtr t = Fonts::RenderEmoji(utf8, size);
+  if (!key.empty() && t && !Fonts::IsPlaceholder(t.get())) {
+    AssetCache::Write(entry, key, AssetCache::EncodeTexture(*t));
+  }
+  return t;
 }
 
 void CheckId(int id, int count, const char* what) {
@@ -68,8 +100,9 @@ float Hash(int x, int y) {
 SpritePtr Pictures::Sticker(int id) {
   CheckId(id, kStickerCount, "sticker");
   return Cached("sticker" + std::to_string(id), [id] {
-    return Sprite::FromTexture(Fonts::RenderEmoji(kStickerEmoji[id], kEmojiSize),
-                               std::string("sticker_") + kStickerNames[id]);
+    return Sprite::FromTexture(
+        Emoji("emoji_sticker" + std::to_string(id), kStickerEmoji[id], kEmojiSize),
+        std::string("sticker_") + kStickerNames[id]);
   });
 }
 
@@ -81,8 +114,9 @@ const char* Pictures::StickerName(int id) {
 SpritePtr Pictures::Burst(int id) {
   CheckId(id, kBurstCount, "burst");
   return Cached("burst" + std::to_string(id), [id] {
-    return Sprite::FromTexture(Fonts::RenderEmoji(kBurstEmoji[id], kEmojiSize),
-                               "burst" + std::to_string(id));
+    return Sprite::FromTexture(
+        Emoji("emoji_burst" + std::to_string(id), kBurstEmoji[id], kEmojiSize),
+        "burst" + std::to_string(id));
   });
 }
 
@@ -92,6 +126,7 @@ SpritePtr Pictures::RoundedRect() {
       p.RoundedRect(Rect(0, 0, 128, 128), 44, Color::White());
     });
     s->border = {48, 48, 48, 48};
+    s->opaqueCentre = true;  // inside the corners' radius (44) it is all white
     return s;
   });
 }
@@ -278,7 +313,7 @@ SpritePtr Pictures::JeansSilhouette() {
 }
 
 TexturePtr Pictures::Denim() {
-  static TexturePtr denim = [] {
+  static TexturePtr denim = AssetCache::GetTexture("picture_denim", "512x512", [] {
     const int n = 512;
     auto t = std::make_shared<Texture>(n, n, TextureFormat::RGBA8, true);
     t->name = "denim";
@@ -327,7 +362,7 @@ TexturePtr Pictures::Denim() {
     }
     t->Apply();
     return t;
-  }();
+  });
   return denim;
 }
 

@@ -13,6 +13,8 @@
 #include <map>
 #include <numbers>
 
+#include "platform/AssetCache.h"
+
 namespace denim {
 
 namespace {
@@ -270,7 +272,12 @@ std::map<std::string, AudioClipPtr> MakeAll() {
   };
   // Each clip is a pure function of nothing: they are made side by side, the same in any order.
   std::vector<std::future<std::vector<float>>> made;
-  for (const auto& [name, make] : makers) made.push_back(std::async(std::launch::async, make));
+  for (const auto& [name, make] : makers) {
+    const std::string entry = std::string("sound_") + name;
+    made.push_back(std::async(std::launch::async, [entry, make] {
+      return AssetCache::GetSamples(entry, std::to_string(Sounds::kRate), make);
+    }));
+  }
   std::map<std::string, AudioClipPtr> all;
   for (size_t i = 0; i < made.size(); ++i) {
     const char* name = makers[i].first;

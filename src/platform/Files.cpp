@@ -440,13 +440,15 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes,
   const int fd = OpenTemp(ops, path, temp);
   if (fd < 0) return Fail(path, "creating the temporary file", errno);
   if (!WriteFully(ops, fd, bytes)) return FailWithTemp(ops, path, temp, fd, "write");
-  if (ops.Fsync(fd) != 0) return FailWithTemp(ops, path, temp, fd, "fsync");
+  if (options.durable && ops.Fsync(fd) != 0) return FailWithTemp(ops, path, temp, fd, "fsync");
   if (ops.Close(fd) != 0) return FailWithTemp(ops, path, temp, -1, "close");
   // rename replaces a symlink at `path` itself, never the file it points to.
   if (ops.Rename(temp.c_str(), path.c_str()) != 0) {
     return FailWithTemp(ops, path, temp, -1, "rename");
   }
-  if (!FsyncFolder(ops, FolderOf(path))) return Fail(path, "fsync of the folder", errno);
+  if (options.durable && !FsyncFolder(ops, FolderOf(path))) {
+    return Fail(path, "fsync of the folder", errno);
+  }
   if (options.traced) TraceWrite(path, bytes.size(), options.pngWidth, options.pngHeight);
   return true;
 }

@@ -39,6 +39,9 @@ struct WriteOptions {
   int pngWidth = -1;  // with pngHeight (both >= 0): w and h in the `file` event
   int pngHeight = -1;
   bool traced = true;  // false for debugging dumps, which are not the game's files
+  // false skips the fsyncs: for files that are checked when read and may simply be made again
+  // (the asset cache), where a start-up must not wait for the disk.
+  bool durable = true;
 };
 
 // A file that grows by appends: the trace, an events log. Open it, Write lines, Close it. The

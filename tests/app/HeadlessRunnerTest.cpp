@@ -1,5 +1,8 @@
 #include "app/HeadlessRunner.h"
 
+#include <map>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -248,6 +251,43 @@ TEST(HeadlessRun, SameSeedScriptAndDtGiveAByteIdenticalTraceWhateverTheFolders) 
   EXPECT_EQ(a, test::ReadFile(d / "b.jsonl").value_or(""));
   EXPECT_NE(a.find("\"ev\":\"scene\""), std::string::npos);
   EXPECT_NE(a.find("touch down at 100 1720"), std::string::npos);  // top-left to bottom-left
+}
+
+// The game's art and sound are kept in the cache folder: a second run reads them, a damaged
+// entry is made again, and none of it shows in the trace.
+TEST(HeadlessRun, AWarmOrDamagedAssetCacheGivesTheTraceOfAColdOne) {
+  TempDir d;
+  test::WriteFile(d / "s.txt", "0.3 press StartButton\n+0.5 quit\n");
+  const std::string common =
+      "--headless --size 90x160 --seed 3 --dt 0.05 --script " + d / "s.txt" + Folders(d);
+  auto run = [&](const std::string& name) {
+    const auto r = RunDenim(common + " --trace " + d / name);
+    EXPECT_EQ(r.status, 0) << r.output;
+    return test::ReadFile(d / name).value_or("");
+  };
+  const std::string cold = run("cold.jsonl");
+  ASSERT_FALSE(cold.empty());
+  const std::set<std::string> entries = test::ListDir(d / "cache/assets");
+  ASSERT_GT(entries.size(), 20u);
+  std::map<std::string, std::string> made;
+  for (const std::string& e : entries) made[e] = test::ReadFile(d / "cache/assets/" + e).value();
+  ASSERT_TRUE(made.count("sound_music.bin"));
+  ASSERT_TRUE(made.count("emoji_sticker0.bin"));
+  EXPECT_EQ(run("warm.jsonl"), cold);
+  // Every entry damaged in its own way: one byte flipped, cut short, or emptied.
+  int i = 0;
+  for (const auto& [e, bytes] : made) {
+    std::string bad = bytes;
+    if (i % 3 == 0) bad[bad.size() / 2] ^= 0x40;
+    if (i % 3 == 1) bad.resize(bad.size() - 1);
+    if (i % 3 == 2) bad.clear();
+    test::WriteFile(d / "cache/assets/" + e, bad);
+    ++i;
+  }
+  EXPECT_EQ(run("damaged.jsonl"), cold);
+  for (const auto& [e, bytes] : made) {
+    EXPECT_EQ(test::ReadFile(d / "cache/assets/" + e).value_or(""), bytes) << e << " made again";
+  }
 }
 
 TEST(HeadlessRun, TheBuiltInPlayerPlaysALevelAndSaysWhyItStops) {

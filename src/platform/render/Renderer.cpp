@@ -265,7 +265,7 @@ void Renderer::Draw() {
       TriangleBatch b{ui_.vertices.data() + cmd.firstVertex,
                       cmd.vertexCount,
                       cmd.texture,
-                      BlendMode::Transparent,
+                      cmd.opaque ? BlendMode::Opaque : BlendMode::Transparent,
                       world ? plan_.viewProjection : pixels,
                       world};
       backend_->DrawTriangles(b);

@@ -18,6 +18,8 @@ struct Sprite {
   float pixelsPerUnit = 100;
   // Nine-patch border in texture pixels: left, bottom, right, top (sliced UI images).
   Vec4 border{0, 0, 0, 0};
+  // The middle patch is opaque white: sliced images draw it as plain colour, without blending.
+  bool opaqueCentre = false;
 
   Vec2 Size() const { return {rect.z, rect.w}; }
   // Texture coordinates of the rectangle's corners.

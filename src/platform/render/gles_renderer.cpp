@@ -252,10 +252,8 @@ GLuint Link(const char* vs, const char* fs, int variant, const char* what) {
 class GlesBackend final : public RenderBackend {
  public:
   bool Init() {
-    for (int v = 0; v < kMeshVariants; ++v) {
-      if ((v & kLit) && (v & kVertexLit)) continue;  // one way of lighting at a time
-      if (!meshPrograms_[v].Init(v)) return false;
-    }
+    // The colour programs draw every frame's UI; the mesh variants are linked when first drawn
+    // with (a start-up links the few its scene uses, not all twelve).
     for (int v = 0; v < kColorVariants; ++v) {
       if (!colorPrograms_[v].Init(v)) return false;
     }
@@ -320,8 +318,10 @@ class GlesBackend final : public RenderBackend {
     const bool hasTex = BindTexture(mat.mainTexture.get());
     const bool lit = mat.lit && !mesh.normals.empty();
     const int lighting = !lit ? 0 : (g->faceted || mat.lightPerVertex ? kVertexLit : kLit);
-    const MeshProgram& p =
-        meshPrograms_[(hasTex ? kTextured : 0) | lighting | (g->coloured ? kVertexColor : 0)];
+    const MeshProgram* program =
+        MeshProgramFor((hasTex ? kTextured : 0) | lighting | (g->coloured ? kVertexColor : 0));
+    if (!program) return;
+    const MeshProgram& p = *program;
     glUseProgram(p.id);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(d.transparent ? GL_FALSE : GL_TRUE);
@@ -421,6 +421,7 @@ class GlesBackend final : public RenderBackend {
 
   struct MeshProgram {
     GLuint id = 0;
+    bool tried = false;  // linked, or failed to
     GLint model = -1, viewProj = -1, uvST = -1, color = -1, lightDir = -1, lightColor = -1,
           ambient = -1;
     bool Init(int variant) {
@@ -454,6 +455,16 @@ class GlesBackend final : public RenderBackend {
       id = 0;
     }
   };
+
+  // The mesh program of `variant`, linked on first use; nullptr when it failed (said once).
+  const MeshProgram* MeshProgramFor(int variant) {
+    MeshProgram& p = meshPrograms_[variant];
+    if (!p.tried) {
+      p.tried = true;
+      p.Init(variant);
+    }
+    return p.id ? &p : nullptr;
+  }
 
   // The slot of a handle of ours, or -1 (another context's, or none).
   int SlotOf(uint32_t handle, size_t count) const {

@@ -24,7 +24,8 @@ void Image::Populate(std::vector<UiGeomVertex>& out, const Texture*& texture, fl
       return;
     case ImageType::Sliced:
       out = SlicedGeometry(r, uvMin, uvMax, sprite ? sprite->border : Vec4(0),
-                           sprite ? sprite->Size() : Vec2(0), borderScale);
+                           sprite ? sprite->Size() : Vec2(0), borderScale,
+                           sprite && sprite->opaqueCentre);
       return;
     case ImageType::Filled:
       out = FilledGeometry(r, uvMin, uvMax, fillMethod, fillOrigin, fillClockwise, fillAmount);

@@ -24,6 +24,7 @@ struct UiDrawCmd {
   uint32_t firstVertex = 0;
   uint32_t vertexCount = 0;  // a multiple of 3
   bool worldSpace = false;
+  bool opaque = false;  // every pixel covered is opaque: drawn without blending
 };
 
 struct UiDrawList {

@@ -91,7 +91,7 @@ std::vector<UiGeomVertex> FilledGeometry(Rect r, Vec2 uvMin, Vec2 uvMax, FillMet
 }
 
 std::vector<UiGeomVertex> SlicedGeometry(Rect r, Vec2 uvMin, Vec2 uvMax, Vec4 border,
-                                         Vec2 spritePixels, float borderScale) {
+                                         Vec2 spritePixels, float borderScale, bool solidCentre) {
   if (spritePixels.x <= 0 || spritePixels.y <= 0) return SimpleGeometry(r, uvMin, uvMax);
   Vec4 b = border * borderScale;
   // Shrink the borders evenly when the rectangle cannot hold both.
@@ -113,6 +113,9 @@ std::vector<UiGeomVertex> SlicedGeometry(Rect r, Vec2 uvMin, Vec2 uvMax, Vec4 bo
     for (int i = 0; i < 3; ++i) {
       if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
       Quad(out, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]});
+      if (solidCentre && i == 1 && j == 1) {
+        for (size_t k = out.size() - 6; k < out.size(); ++k) out[k].solid = true;
+      }
     }
   }
   return out;

@@ -14,6 +14,7 @@ namespace denim {
 struct UiGeomVertex {
   Vec2 pos{0, 0};  // local UI units
   Vec2 uv{0, 0};
+  bool solid = false;  // covers only opaque white texels: may be drawn untextured, unblended
 };
 
 enum class ImageType : uint8_t { Simple, Sliced, Filled };
@@ -41,8 +42,10 @@ std::vector<UiGeomVertex> FilledGeometry(Rect r, Vec2 uvMin, Vec2 uvMax, FillMet
 // Nine patches: corners keep their size (border in sprite pixels times `borderScale`, shrunk
 // when the rectangle is smaller than two borders), edges and middle stretch.
 // border = left, bottom, right, top.
+// With `solidCentre` the middle patch's vertices are marked solid.
 std::vector<UiGeomVertex> SlicedGeometry(Rect r, Vec2 uvMin, Vec2 uvMax, Vec4 border,
-                                         Vec2 spritePixels, float borderScale);
+                                         Vec2 spritePixels, float borderScale,
+                                         bool solidCentre = false);
 // The largest rectangle of the sprite's aspect centred in `r`.
 Rect FitAspect(Rect r, Vec2 spriteSize);
 // Total area of a triangle list (for tests and sanity checks).

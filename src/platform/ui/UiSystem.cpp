@@ -192,19 +192,32 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
     c.a *= n.state.alpha;
     if (c.a <= 0) continue;
     const Mat4& m = n.state.worldSpace ? n.state.lookWorld : n.state.lookScreen;
-    const auto first = static_cast<uint32_t>(out.vertices.size());
-    for (const UiGeomVertex& v : local) {
-      out.vertices.push_back(UiVertex{Vec3(m * Vec4(v.pos, 0, 1)), v.uv, c});
-    }
-    const auto count = static_cast<uint32_t>(local.size());
-    UiDrawCmd* last = out.commands.empty() ? nullptr : &out.commands.back();
-    if (last && last->texture == texture && last->worldSpace == n.state.worldSpace &&
-        last->firstVertex + last->vertexCount == first) {
-      last->vertexCount += count;
-    } else {
-      out.commands.push_back(UiDrawCmd{texture, first, count, n.state.worldSpace});
-    }
+    // A solid patch under a colour of full alpha needs neither its texels nor blending; the
+    // patches of one graphic do not overlap, so drawing it after the rest changes no pixel.
+    const bool split = c.a >= 1 && texture;
+    Append(out, local, m, c, texture, n.state.worldSpace, split ? Solid::Without : Solid::With);
+    if (split) Append(out, local, m, c, nullptr, n.state.worldSpace, Solid::Only);
   }
+}
+
+void UiSystem::Append(UiDrawList& out, const std::vector<UiGeomVertex>& local, const Mat4& m,
+                      Color c, const Texture* texture, bool worldSpace, Solid solid) {
+  const auto first = static_cast<uint32_t>(out.vertices.size());
+  for (const UiGeomVertex& v : local) {
+    if (solid == Solid::Without && v.solid) continue;
+    if (solid == Solid::Only && !v.solid) continue;
+    out.vertices.push_back(UiVertex{Vec3(m * Vec4(v.pos, 0, 1)), v.uv, c});
+  }
+  const auto count = static_cast<uint32_t>(out.vertices.size() - first);
+  if (count == 0) return;
+  const bool opaque = solid == Solid::Only;
+  UiDrawCmd* last = out.commands.empty() ? nullptr : &out.commands.back();
+  if (last && last->texture == texture && last->worldSpace == worldSpace &&
+      last->opaque == opaque && last->firstVertex + last->vertexCount == first) {
+    last->vertexCount += count;
+    return;
+  }
+  out.commands.push_back(UiDrawCmd{texture, first, count, worldSpace, opaque});
 }
 
 // --- hits ---

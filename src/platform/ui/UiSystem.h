@@ -19,6 +19,7 @@
 #include "platform/Rect.h"
 #include "platform/Ref.h"
 #include "platform/ui/UiDrawList.h"
+#include "platform/ui/UiGeometry.h"
 
 namespace denim {
 
@@ -75,6 +76,11 @@ class UiSystem {
   struct Pointer;
   struct Seen;
   struct VisitState;
+
+  // Which of a graphic's vertices one command takes: all, all but the solid ones, only those.
+  enum class Solid { With, Without, Only };
+  static void Append(UiDrawList& out, const std::vector<UiGeomVertex>& local, const Mat4& m,
+                     Color c, const Texture* texture, bool worldSpace, Solid solid);
 
   void Layout();
   void Visit(SceneObject* o, const VisitState& parent, bool canvasRoot);

@@ -1,5 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "platform/Camera.h"
@@ -7,6 +9,7 @@
 #include "platform/RectTransform.h"
 #include "platform/Trace.h"
 #include "platform/World.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -345,6 +348,44 @@ TEST_F(UiFixture, DrawOrderFollowsSortingThenHierarchy) {
   ui.BuildDrawList(list);
   EXPECT_FLOAT_EQ(list.vertices[6].color.a, 0.5f);
   EXPECT_FLOAT_EQ(list.vertices[12].color.a, 1.0f);
+}
+
+// A card's opaque middle is drawn as plain colour without blending, its rim textured and
+// blended; a see-through card, or a sprite without an opaque middle, stays one blended draw.
+TEST_F(UiFixture, AnOpaqueCardMiddleIsDrawnUntexturedAndUnblended) {
+  auto texture = std::make_shared<Texture>(128, 128);
+  texture->Fill(Color::White());
+  auto card = Sprite::FromTexture(texture, "card");
+  card->border = {48, 48, 48, 48};
+  card->opaqueCentre = true;
+  auto* image = Element("Card", {0, 0}, {600, 400})->AddComponent<Image>();
+  image->sprite = card;
+  image->type = ImageType::Sliced;
+  image->color = Color(1, 0.5f, 0.25f, 1);
+  UiDrawList list;
+  ui.BuildDrawList(list);
+  ASSERT_EQ(list.commands.size(), 2u);
+  EXPECT_EQ(list.commands[0].texture, texture.get());
+  EXPECT_FALSE(list.commands[0].opaque);
+  EXPECT_EQ(list.commands[0].vertexCount, 48u);  // the eight rim patches
+  EXPECT_EQ(list.commands[1].texture, nullptr);
+  EXPECT_TRUE(list.commands[1].opaque);
+  EXPECT_EQ(list.commands[1].vertexCount, 6u);
+  EXPECT_FLOAT_EQ(list.vertices[list.commands[1].firstVertex].color.g, 0.5f);
+
+  const std::pair<const char*, std::function<void()>> blended[] = {
+      {"see-through colour", [&] { image->color.a = 0.9f; }},
+      {"no opaque middle", [&] { card->opaqueCentre = false; }},
+  };
+  for (const auto& [what, change] : blended) {
+    image->color.a = 1;
+    card->opaqueCentre = true;
+    change();
+    ui.BuildDrawList(list);
+    ASSERT_EQ(list.commands.size(), 1u) << what;
+    EXPECT_FALSE(list.commands[0].opaque) << what;
+    EXPECT_EQ(list.commands[0].vertexCount, 54u) << what;
+  }
 }
 
 }  // namespace

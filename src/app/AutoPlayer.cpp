@@ -136,7 +136,7 @@ void AutoPlayer::Step() {
   switch (phase_) {
     case Phase::WaitStart:
       if (!level || !Shown("StartButton")) return;
-      level_ = level;
+      level_ = Ref<LevelManager>(level);
       Picture("1-start");
       Press("StartButton");
       Go(Phase::PickColour, 1.0);
@@ -207,15 +207,25 @@ void AutoPlayer::Step() {
         phase_ = Phase::Done;
         return;
       }
-      if (!Press("NextLevelButton")) {
-        if (hooks_.out) {
-          *hooks_.out << "autoplay: played " << played_
-                      << " level; the end panel cannot go on to the next level yet\n";
-        }
-        phase_ = Phase::Done;
+      endTries_ = 0;
+      Go(Phase::NextLevel, 0);
+      return;
+    case Phase::NextLevel:
+      // Whatever the end panels offer: the next level, else the photo first.
+      if (Press("NextLevelButton") || Press("WinNextLevelButton")) {
+        Go(Phase::WaitReload, 0.5);
         return;
       }
-      Go(Phase::WaitReload, 0.5);
+      if (++endTries_ <= 8) {
+        Press("PhotoButton");
+        due_ = world_->time + 1.0;
+        return;
+      }
+      if (hooks_.out) {
+        *hooks_.out << "autoplay: played " << played_
+                    << " level; the end panel cannot go on to the next level yet\n";
+      }
+      phase_ = Phase::Done;
       return;
     case Phase::WaitReload:
       // An ad on the way is closed once it lets go; the next level is a new LevelManager.
@@ -223,7 +233,10 @@ void AutoPlayer::Step() {
         due_ = world_->time + 0.5;
         return;
       }
-      if (level && level != level_) Go(Phase::WaitStart, 0.8);
+      if (level && !level_) {
+        Go(Phase::WaitStart, 0.8);
+        return;
+      }
       if (world_->time - phaseStart_ > kStuckAfter) Fail("autoplay: the next level never came");
       due_ = world_->time + 0.2;
       return;

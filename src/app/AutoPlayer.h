@@ -1,9 +1,9 @@
 // The built-in player of --autoplay N: plays whole levels as a finger would, for demos and
 // soak runs. Each level: tap start, a random jeans colour, one to three random stickers
 // dragged to random spots on the front of the thighs, each painted until the next button
-// shows, the catwalk, then what the end panel offers (its next-level control when there is
-// one, closing an ad on the way). One line a level on `out`. Its draws come from its own
-// generator, seeded from --seed, so the game's own draws are those of a player's run.
+// shows, the catwalk, then what the end panel offers (the photo, then its next-level control
+// when there is one, closing an ad on the way). One line a level on `out`. Its draws come from its
+// own generator, seeded from --seed, so the game's own draws are those of a player's run.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/Ref.h"
 
 namespace denim {
 
+class LevelManager;
 class SceneObject;
 class World;
 
@@ -56,6 +58,7 @@ class AutoPlayer {
     ToCatwalk,
     WaitPanel,
     EndPanel,
+    NextLevel,
     WaitReload,
     Done,
   };
@@ -96,7 +99,8 @@ class AutoPlayer {
   size_t paintTarget_ = 0;
   double paintStart_ = 0;
   float paintFor_ = 0;
-  const void* level_ = nullptr;  // the LevelManager of the level under way
+  Ref<LevelManager> level_;  // the level under way; dead once the next level's scene loaded
+  int endTries_ = 0;         // looks at the end panel for a way on
   std::string pendingShot_;
   std::set<std::string> pictured_;  // each demo picture once a run
   std::string failure_;

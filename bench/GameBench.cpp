@@ -1,15 +1,20 @@
 // The game scene: a reload (from the request to the first frame of the new scene), and one
-// headless 1080 x 1920 frame of the jeans colour stage, the catwalk and the sandbox against an
-// empty clear-and-present frame. Frames report wall time and the whole process's CPU time, the
+// headless 1080 x 1920 frame of the jeans colour stage, the painting stage (a finger painting
+// a sticker, the camera close), the catwalk and the sandbox against an empty clear-and-present
+// frame. Frames report wall time and the whole process's CPU time, the
 // software rasteriser's threads included: that is what a frame costs a phone's battery.
 #include <benchmark/benchmark.h>
 
 #include "BenchScene.h"
 #include "app/EngineSession.h"
 #include "content/Scenes.h"
+#include "game/ColoringShape_Manager.h"
+#include "game/LevelManager.h"
 #include "platform/Files.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/Button.h"
 
 using namespace denim;
@@ -74,6 +79,46 @@ void BM_ColourStageFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ColourStageFrame)->Apply(bench::AsFrame);
 
+// A finger circling over a placed sticker: the brush ray, a dab and its rows uploaded every
+// frame, the camera glided close.
+void BM_PaintingStageFrame(benchmark::State& state) {
+  bench::Context ctx(1080, 1920);
+  if (!ctx.ok) return state.SkipWithError("no GL ES context");
+  GameWorld g(&ctx);
+  g.Press("StartButton");
+  g.Run(2);
+  g.Press("NextButton");
+  g.Run(0.5);
+  g.Press("Sticker0");
+  g.Run(0.3);
+  LevelManager::instance->OnDoneButtonPressed();  // done shows on a finger lift
+  g.Run(0.3);
+  g.Press("NextButton");
+  g.Run(1);
+  SceneObject* decal = g.world.Find("Decal 1");
+  if (!decal) return state.SkipWithError("no sticker placed");
+  const Vec3 middle = decal->GetComponent<SkinnedMeshRenderer>()->WorldBounds().Center();
+  const float z = LevelManager::instance->coloringShape->brushHolder->Position().z;
+  float a = 0;
+  auto finger = [&] {
+    a += 0.08f;
+    const Vec3 at(middle.x + 0.03f * std::cos(a), middle.y + 0.03f * std::sin(a), z);
+    return Vec2(Camera::main->WorldToScreenPoint(at));
+  };
+  Input::FingerDown(0, finger());
+  for (int i = 0; i < 60; ++i) {  // the glide and the wait before the first dab
+    Input::FingerMove(0, finger());
+    g.Step();
+  }
+  for (auto _ : state) {
+    Input::FingerMove(0, finger());
+    g.Step();
+  }
+  Input::FingerUp(0, finger());
+  g.Step();
+}
+BENCHMARK(BM_PaintingStageFrame)->Apply(bench::AsFrame);
+
 // The catwalk lasts 2.5 s before the share panel: 90 frames from 0.3 s in stay on it.
 void BM_CatwalkFrame(benchmark::State& state) {
   bench::Context ctx(1080, 1920);
@@ -81,8 +126,9 @@ void BM_CatwalkFrame(benchmark::State& state) {
   GameWorld g(&ctx);
   g.Press("StartButton");
   g.Run(2);
+  // Straight through the stages (the next button waits for stickers and paint otherwise).
   for (int i = 0; i < 3; ++i) {
-    g.Press("NextButton");
+    LevelManager::instance->OnNextButtonPressed();
     g.Run(0.5);
   }
   g.Run(0.35);  // the walk has begun

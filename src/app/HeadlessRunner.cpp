@@ -104,6 +104,7 @@ int HeadlessRunner::Run(const Script& script) {
       Log::Line("stopped by " + StopSignalName(signal));
       return 128 + signal;
     }
+    if (services_.drive && !services_.drive(world)) break;
     const double frameTime = world.time + options_.dt;
     // Steps due by this frame's clock are fed before the frame runs.
     while (next < script.steps.size() && script.steps[next].time <= frameTime + kEps) {
@@ -140,6 +141,10 @@ int HeadlessRunner::Run(const Script& script) {
     shots_.clear();
     if (services_.afterFrame) services_.afterFrame(world);
     if (services_.present) services_.present();
+    if (services_.drive) {
+      if (world.time + kEps >= options_.maxTime) break;
+      continue;
+    }
     if (next >= script.steps.size() && !drag.active && world.time + kEps >= end) break;
   }
   return 0;

@@ -34,6 +34,9 @@ struct RunnerServices {
   std::function<void(World&)> afterFrame;
   // Presents the frame (the last thing of every frame); it keeps the frames in flight bounded.
   std::function<void()> present;
+  // A player instead of a script (--autoplay): called before every frame to feed its input;
+  // the run ends once it returns false (or at the --max-time ceiling).
+  std::function<bool(World&)> drive;
   // Called right before each frame with its game time, once its input is fed (a recorder
   // stamps the input with it).
   std::function<void(double frameTime)> beforeStep;

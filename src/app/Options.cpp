@@ -152,6 +152,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     o.windowWidth = o.width;
     o.windowHeight = o.height;
   }
+  if (o.autoplay > 0 && !o.script.empty()) {
+    error = "--autoplay plays by itself; it takes no --script";
+    return std::nullopt;
+  }
   return o;
 }
 

@@ -1,7 +1,10 @@
 #include "app/WindowRunner.h"
 
 #include <algorithm>
+#include <iostream>
+#include <optional>
 
+#include "app/AutoPlayer.h"
 #include "app/EngineSession.h"
 #include "app/FocusPause.h"
 #include "app/RunServices.h"
@@ -40,6 +43,14 @@ int RunWindowed(const Options& options, Window& window, Renderer& renderer,
     if (recorder) recorder->Focus(focused);
     focus.Changed(focused);
   });
+  // --autoplay: the built-in player's finger joins the mouse's.
+  std::optional<AutoPlayer> player;
+  if (options.autoplay > 0) {
+    AutoPlayer::Hooks hooks;
+    hooks.locate = [&session](const std::string& name) { return session.LocateControl(name); };
+    hooks.out = &std::cout;
+    player.emplace(options.autoplay, options.seed, hooks);
+  }
   double last = Window::Now();
   // Real time at which a recorded session's game clock read 0.
   double origin = last;
@@ -51,6 +62,10 @@ int RunWindowed(const Options& options, Window& window, Renderer& renderer,
     const double now = Window::Now();
     const double dt = recorder ? options.dt : std::clamp(now - last, 1e-4, kMaxFrame);
     last = now;
+    if (player && !player->BeforeFrame(world)) {
+      if (!player->Failure().empty()) Log::Error(player->Failure());
+      return player->Failure().empty() ? 0 : 1;
+    }
     if (recorder) recorder->Frame(world.time + dt);
     world.Step(dt);
     window.Swap();

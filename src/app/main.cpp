@@ -2,6 +2,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/AutoPlayer.h"
 #include "app/EngineSession.h"
 #include "app/FocusPause.h"
 #include "app/HeadlessRunner.h"
@@ -24,10 +25,6 @@
 using namespace denim;
 
 namespace {
-// Options whose piece of the game has not landed yet: accepted, and said so once.
-void NoteLaterOptions(const Options& o) {
-  if (o.autoplay > 0) Log::Line("note: --autoplay is accepted; the built-in player comes later");
-}
 
 // The GL side of a run: a window (or an offscreen surface) and a renderer on it. Without
 // GL the run goes on with a renderer that only plans; shots then fail with a clear line.
@@ -46,7 +43,9 @@ void StartGraphics(Graphics& g, const WindowSettings& settings) {
   g.renderer = std::make_unique<Renderer>(std::move(backend));
 }
 
-int RunHeadless(const Options& o, const Script& script, SessionRecorder* recorder) {
+// `pictures`: where the built-in player puts a picture of each stage (empty: none).
+int RunHeadless(const Options& o, const Script& script, const std::string& pictures,
+                SessionRecorder* recorder) {
   Graphics g;
   StartGraphics(g, WindowSettings{o.width, o.height, true, false});
   FrameDump frames;
@@ -82,9 +81,28 @@ int RunHeadless(const Options& o, const Script& script, SessionRecorder* recorde
     };
   }
   services.present = [&] { g.window.Swap(); };
+  std::optional<AutoPlayer> player;
+  if (o.autoplay > 0) {
+    AutoPlayer::Hooks hooks;
+    hooks.locate = services.locateControl;
+    hooks.shot = services.shot;
+    hooks.picturesDir = g.gpu ? pictures : std::string();
+    hooks.out = &std::cout;
+    player.emplace(o.autoplay, o.seed, hooks);
+    services.drive = [&](World& world) { return player->BeforeFrame(world); };
+    auto frameDump = services.afterFrame;
+    services.afterFrame = [&player, frameDump](World& world) {
+      if (frameDump) frameDump(world);
+      player->AfterFrame();
+    };
+  }
   HeadlessRunner runner(o, services);
-  const int status = runner.Run(script);
+  int status = runner.Run(script);
   if (!runner.Failure().empty()) std::cerr << "denim: " << runner.Failure() << "\n";
+  if (status == 0 && player && !player->Failure().empty()) {
+    std::cerr << "denim: " << player->Failure() << "\n";
+    status = 1;
+  }
   if (status == 0 && frames.Failed()) {
     std::cerr << "denim: " << frames.Error() << "\n";
     return 1;
@@ -92,37 +110,6 @@ int RunHeadless(const Options& o, const Script& script, SessionRecorder* recorde
   if (!o.framesDir.empty() && status == 0) Log::Line("frames written to " + o.framesDir);
   return status;
 }
-// With no display and no script: one level played by itself, with a picture of each stage.
-Script DemoScript(const std::string& folder) {
-  Files::MakeDirs(folder);
-  const std::string text = "0.7 shot " + folder +
-                           "/1-start.png\n"
-                           "0.8 press StartButton\n"
-                           "+1 press JeansColor4\n"
-                           "+0.8 shot " +
-                           folder +
-                           "/2-jeans-colour.png\n"
-                           "+0.2 press NextButton\n"
-                           "+1 shot " +
-                           folder +
-                           "/3-stickers.png\n"
-                           "+0.2 press NextButton\n"
-                           "+1 press NextButton\n"
-                           "+2 shot " +
-                           folder +
-                           "/4-catwalk.png\n"
-                           "+1.5 shot " +
-                           folder +
-                           "/5-end.png\n"
-                           "+0.5 quit\n";
-  ScriptError error;
-  std::optional<Script> script = ParseScript(text, error);
-  if (script) return *script;
-  // A folder whose name the script cannot carry (a space): play without pictures.
-  Log::Warning("no demo pictures: " + error.message);
-  return Script{};
-}
-
 // Closes the recording; a recording that lost lines fails the run.
 int EndRecording(SessionRecorder* recorder, int status) {
   if (!recorder) return status;
@@ -190,6 +177,7 @@ int main(int argc, char** argv) {
     std::cerr << "denim: " << error << "\n";
     return 1;
   }
+  std::string pictures;
   // Before anything is played: a session that cannot be kept is not started.
   SessionRecorder recorder;
   SessionRecorder* recording = nullptr;
@@ -200,12 +188,13 @@ int main(int argc, char** argv) {
     }
     recording = &recorder;
   }
-  NoteLaterOptions(o);
   if (!o.adsProblem.empty()) Log::Warning(o.adsProblem + "; playing with the default ad network");
   if (demo) {
-    script = DemoScript(Files::CacheDir() + "/demo");
-    std::cerr << "denim: playing one level by itself; pictures go to " << Files::CacheDir()
-              << "/demo\n";
+    // With no display and nothing to play: the built-in player, a picture of each stage.
+    if (o.autoplay == 0) o.autoplay = 1;
+    pictures = Files::CacheDir() + "/demo";
+    Files::MakeDirs(pictures);
+    std::cerr << "denim: playing by itself; pictures go to " << pictures << "\n";
   }
   if (o.listControls) {
     Audio::Init(AudioMode::None);
@@ -216,7 +205,7 @@ int main(int argc, char** argv) {
   Audio::Init(o.headless ? AudioMode::None : AudioMode::Default);
   int status = 0;
   if (o.headless) {
-    status = RunHeadless(o, script, recording);
+    status = RunHeadless(o, script, pictures, recording);
   } else {
     Graphics g;
     WindowSettings settings{o.width, o.height, false, true};

@@ -4,12 +4,15 @@
 
 #include "audio/EmojiParticles_Manager.h"
 #include "audio/TextEffect.h"
+#include "content/DesignStages.h"
 #include "content/EndPanels.h"
 #include "content/GameArt.h"
 #include "content/Pictures.h"
 #include "content/SettingsHud.h"
 #include "content/UiBuild.h"
+#include "game/ColorHolderButton.h"
 #include "game/LevelManager.h"
+#include "game/SelectingColorUIHolder.h"
 #include "game/SelectingShapeButton.h"
 #include "platform/RectTransform.h"
 #include "platform/World.h"
@@ -38,9 +41,9 @@ constexpr int kEndPanelsOrder = 1;
 constexpr int kFadeOrder = 2;
 // The ad banner's strip along the bottom edge: the HUD's controls stay above it.
 constexpr float kBannerRoom = AdOverlay::kBannerHeight;
-const Color kPaintColors[kChooserSlots] = {Color::Hex(0xFF5C8A), Color::Hex(0xFFB347),
-                                           Color::Hex(0xFFE066), Color::Hex(0x6ED3A8),
-                                           Color::Hex(0x6FA8FF), Color::Hex(0xB38CFF)};
+// The brush palette: more colours than chooser slots, so its buttons sit closer.
+constexpr float kPaletteStep = 124;
+constexpr float kPaletteButton = 120;
 
 // Level managers are found when pressed: the scene's LevelManager registers itself.
 LevelManager& Level() {
@@ -124,10 +127,17 @@ void ReferenceImage(Transform* hud, UIManager* m, HudParts& parts) {
 
 void StageButtons(Transform* hud, UIManager* m) {
   Button* next = ui::MakeButton("NextButton", hud, Place{{1, 0}, {-40, 340}, {300, 130}, {1, 0}},
-                                "Next", ui::kAccent, [] { Level().OnNextButtonPressed(); });
+                                "Next", ui::kAccent, [] {
+                                  Level().OnNextButtonPressed();
+                                  // Each stage shows it again when its work is done.
+                                  UIManager::instance->DeActivateNextButton();
+                                });
   m->nextButton = Hidden(next->gameObject());
   Button* done = ui::MakeButton("DoneButton", hud, Place{kBottom, {0, 340}, {300, 130}}, "Done",
-                                ui::kMint, [] { Level().OnDoneButtonPressed(); });
+                                ui::kMint, [] {
+                                  Level().OnDoneButtonPressed();
+                                  UIManager::instance->DeActivateDoneButton();
+                                });
   m->doneButton = Hidden(done->gameObject());
   ui::MakeIconButton("FlipButton", hud, Place{{1, 0.5f}, {-40, 0}, {150, 150}, {1, 0.5f}},
                      Pictures::FlipArrow(), ui::kLavender, [] { Level().OnFlipButtonPressed(); });
@@ -150,6 +160,37 @@ void ShapeButton(const std::string& name, Transform* card, int id, SpritePtr spr
   shape->id = id;
   Ref<SelectingShapeButton> ref(shape);
   b->onClick.AddListener([ref] { ref->OnButtonPressed(); });
+}
+
+// The brush colours: a white disc holding a swatch each, and a ring marking the one in use
+// (drawn over the buttons, taking no taps).
+SceneObject* Palette(Transform* hud) {
+  SceneObject* palette = ChooserCard("ColorPalete", hud);
+  const int n = DesignStages::kPaintColorCount;
+  auto x = [n](int i) {
+    return (static_cast<float>(i) - 0.5f * static_cast<float>(n - 1)) * kPaletteStep;
+  };
+  std::vector<ColorHolderButton*> buttons;
+  for (int i = 0; i < n; ++i) {
+    Button* b = ui::MakeIconButton("PaintColor" + std::to_string(i), palette->transform(),
+                                   Place{{0.5f, 0.5f}, {x(i), 0}, {kPaletteButton, kPaletteButton}},
+                                   Pictures::Circle(), Color::White(), nullptr);
+    b->GetComponent<Image>()->color = Color::Hex(0xEFE3F3);
+    b->transform()->GetChild(0)->gameObject()->GetComponent<RectTransform>()->sizeDelta = {92, 92};
+    auto* holder = b->gameObject()->AddComponent<ColorHolderButton>();
+    holder->buttonColor = DesignStages::PaintColor(i);
+    Ref<ColorHolderButton> ref(holder);
+    b->onClick.AddListener([ref] { ref->OnColorButtonPressed(); });
+    buttons.push_back(holder);
+  }
+  Image* ring =
+      ui::MakeImage("PaintColorMarker", palette->transform(),
+                    Place{{0.5f, 0.5f}, {x(0), 0}, {132, 132}}, Pictures::Ring(), ui::kInk);
+  ring->raycastTarget = false;
+  auto* marker = palette->AddComponent<SelectingColorUIHolder>();
+  marker->selectIndicator = ring->rectTransform();
+  for (ColorHolderButton* b : buttons) b->selectingColorUIHolder = marker;
+  return palette;
 }
 
 void Choosers(Transform* hud, UIManager* m, const std::vector<Color>& swatches) {
@@ -177,15 +218,7 @@ void Choosers(Transform* hud, UIManager* m, const std::vector<Color>& swatches) 
   }
   m->selectingShape = Hidden(stickers);
 
-  SceneObject* palette = ChooserCard("ColorPalete", hud);
-  for (int i = 0; i < kChooserSlots; ++i) {
-    const Color c = kPaintColors[i];
-    Button* b = ui::MakeIconButton("PaintColor" + std::to_string(i), palette->transform(),
-                                   Place{{0.5f, 0.5f}, SlotPosition(i), {140, 140}},
-                                   Pictures::Circle(), c, [c] { Level().OnColorButtonPressed(c); });
-    b->transform()->GetChild(0)->gameObject()->SetActive(false);  // a plain swatch
-  }
-  m->colorPalete = Hidden(palette);
+  m->colorPalete = Hidden(Palette(hud));
 }
 
 void Holders(Transform* hud, UIManager* m) {

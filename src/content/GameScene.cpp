@@ -5,9 +5,11 @@
 #include "audio/AudioManagerMain.h"
 #include "components/MyObjectPool.h"
 #include "content/CameraFlashes.h"
+#include "content/DesignStages.h"
 #include "content/EndPanels.h"
 #include "content/GameArt.h"
 #include "content/GameHud.h"
+#include "content/KeyLightRig.h"
 #include "content/Model3D.h"
 #include "content/Pictures.h"
 #include "content/SceneDressing.h"
@@ -134,6 +136,8 @@ ParticleSystem* CameraFlash(Transform* parent) {
 struct Managers {
   LevelManager* level = nullptr;
   JeansColor_Manager* jeans = nullptr;
+  SelectingShape_Manager* stickers = nullptr;
+  ColoringShape_Manager* painting = nullptr;
 };
 
 Managers BuildManagers() {
@@ -143,8 +147,10 @@ Managers BuildManagers() {
   m.jeans = stages->AddComponent<JeansColor_Manager>();
   m.level = Make("LevelManager")->AddComponent<LevelManager>();
   m.level->jeansColor = m.jeans;
-  m.level->selectingShape = stages->AddComponent<SelectingShape_Manager>();
-  m.level->coloringShape = stages->AddComponent<ColoringShape_Manager>();
+  m.stickers = stages->AddComponent<SelectingShape_Manager>();
+  m.painting = stages->AddComponent<ColoringShape_Manager>();
+  m.level->selectingShape = m.stickers;
+  m.level->coloringShape = m.painting;
   m.level->avatarSkins = GameAvatarSkins();
   return m;
 }
@@ -185,6 +191,7 @@ void BuildLight() {
   SceneObject* o = Make("Key Light");
   o->transform()->SetEulerAngles({40, 25, 0});
   o->AddComponent<Light>();
+  o->AddComponent<KeyLightRig>();
 }
 
 StartAreaHolder* BuildStartArea(Transform*& cameraStart) {
@@ -216,10 +223,14 @@ StartAreaHolder* BuildStartArea(Transform*& cameraStart) {
 }
 
 CharcterHolder* BuildDesignModel(Managers& m, Transform*& inGameCamPos) {
+  // Turned round: the brush paints along -z, so here the camera looks along -z at the model,
+  // who faces it (+z), with the backdrop behind her.
   SceneObject* place = Make("DesignPosition", nullptr, kDesign);
+  place->transform()->SetEulerAngles({0, 180, 0});
   BuildStudioBackdrop(place->transform());
   ModelParts model = BuildModel(nullptr, "Model");
   model.root->transform()->SetPosition(kDesign);
+  model.root->transform()->SetEulerAngles({0, 180, 0});
   auto* holder = model.root->AddComponent<CharcterHolder>();
   holder->animator = model.animator;
   holder->bodyRendrer = model.body;
@@ -241,7 +252,7 @@ CharcterHolder* BuildDesignModel(Managers& m, Transform*& inGameCamPos) {
   p->settings.shapeRadius = 0.45f;
   sparkles->SetActive(false);
   holder->objectsToctivate.push_back(sparkles);
-  inGameCamPos = Placement("InGameCamPos", place->transform(), kDesign + Vec3(0, 0.78f, -2.3f),
+  inGameCamPos = Placement("InGameCamPos", place->transform(), kDesign + Vec3(0, 0.78f, 2.3f),
                            kDesign + Vec3(0, 0.66f, 0))
                      ->transform();
   return holder;
@@ -308,6 +319,13 @@ void BuildGameScene() {
   BuildScreenCapture(camera, model->transform());
   StageHolder* stage = BuildCatwalkStage();
   BuildPool();
+  SkinnedMeshRenderer* jeans = m.jeans->jeansRenderer.Get();
+  DesignStageParts design =
+      BuildDesignStages(*m.stickers, *m.painting, *jeans, *camera, kDesign + Vec3(0, 0.70f, 0.09f));
+  // Every new decal becomes a paint target.
+  design.decals->onDecalObjectCreated = [](SceneObject* decal) {
+    LevelManager::instance->AddToDecalList(decal);
+  };
 
   LevelManager* level = m.level;
   level->mainCamera = camera;

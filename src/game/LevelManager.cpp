@@ -111,7 +111,11 @@ void LevelManager::OnNextButtonPressed() {
       UIManager::instance->ChangeProgressState(3);
       const int rating = CalculateRating();
       screenShareEndPanel->SetCoinsValueText(rating);
-      screenShareEndPanel->SetLikesCount(LikesFor(rating, Random::Range(500, 3000)));
+      const int32_t likes = LikesFor(rating, Random::Range(500, 3000));
+      screenShareEndPanel->SetLikesCount(likes);
+      Log::Line("rating " + std::to_string(rating) + " and " + std::to_string(likes) +
+                " likes for jeans colour " + std::to_string(selectedJeansColor) + " and " +
+                std::to_string(selectDinimIDS.size()) + " stickers");
       break;
     }
     case GameStages::addEffects:

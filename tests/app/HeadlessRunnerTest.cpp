@@ -290,19 +290,36 @@ TEST(HeadlessRun, AWarmOrDamagedAssetCacheGivesTheTraceOfAColdOne) {
   }
 }
 
-TEST(HeadlessRun, OptionsOfLaterPiecesAreAcceptedAndSaidOnce) {
+TEST(HeadlessRun, TheBuiltInPlayerPlaysALevelAndSaysWhyItStops) {
   TempDir d;
-  test::WriteFile(d / "s.txt", "0.2 quit\n");
-  auto r = RunDenim("--headless --autoplay 2 --script " + d / "s.txt" + " --trace " +
-                    d / "t.jsonl" + Folders(d));
+  auto r = RunDenim("--headless --size 270x480 --autoplay 2 --seed 4 --trace " + d / "t.jsonl" +
+                    Folders(d));
   EXPECT_EQ(r.status, 0) << r.output;
   const std::string trace = test::ReadFile(d / "t.jsonl").value_or("");
-  size_t count = 0;
-  for (size_t at = trace.find("--autoplay"); at != std::string::npos;
-       at = trace.find("--autoplay", at + 1)) {
-    ++count;
+  EXPECT_EQ(trace.find("\"ev\":\"error\""), std::string::npos) << trace;
+  // It went all the way: stickers placed and painted, the catwalk, the share panel.
+  EXPECT_NE(trace.find("adding a paint canvas to Decal 1"), std::string::npos);
+  EXPECT_NE(trace.find("\"name\":\"ShareEndPanel\",\"on\":true"), std::string::npos);
+  // One line a level, and a line when the end panel cannot take it on to a second.
+  size_t levels = 0;
+  for (size_t at = r.output.find("level "); at != std::string::npos;
+       at = r.output.find("\nlevel ", at + 1)) {
+    ++levels;
   }
-  EXPECT_EQ(count, 1u);
+  const bool stopped =
+      r.output.find("autoplay: played 1 level; the end panel cannot go on to the next level yet") !=
+      std::string::npos;
+  EXPECT_TRUE(levels == 2 || (levels == 1 && stopped)) << r.output;
+  EXPECT_NE(r.output.find("level 1: wish jeans "), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("; rating "), std::string::npos) << r.output;
+}
+
+TEST(HeadlessRun, TheBuiltInPlayerTakesNoScript) {
+  TempDir d;
+  test::WriteFile(d / "s.txt", "0.2 quit\n");
+  auto r = RunDenim("--headless --autoplay 1 --script " + d / "s.txt" + Folders(d));
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find("--autoplay plays by itself; it takes no --script"), std::string::npos);
 }
 
 }  // namespace

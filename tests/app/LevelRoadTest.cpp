@@ -61,18 +61,40 @@ TEST(LevelRoad, OneLevelFromStartToTheSharePanel) {
   EXPECT_TRUE(coins);
 
   std::vector<int> stages;
-  for (const Json& e : Of(trace, "stage")) stages.push_back(e["value"].get<int>());
+  double paintingFrom = -1;
+  for (const Json& e : Of(trace, "stage")) {
+    stages.push_back(e["value"].get<int>());
+    if (e["value"] == 2) paintingFrom = e["t"].get<double>();
+  }
   EXPECT_EQ(stages, (std::vector<int>{0, 1, 2, 3}));
 
-  // Level start 100; start 35; the colour pick 50; three next presses, 50 then 100 each.
+  // Level start 100; start 35; the colour pick 50; next 50 + 100. Each sticker: the lift of
+  // its press 50, the drag's down and up 50 each, done 50. Next; two palette picks 25 each;
+  // next.
   std::vector<int> buzz;
   for (const Json& e : Of(trace, "vibrate")) buzz.push_back(e["ms"].get<int>());
-  EXPECT_EQ(buzz, (std::vector<int>{100, 35, 50, 50, 100, 50, 100, 50, 100}));
+  EXPECT_EQ(buzz, (std::vector<int>{100, 35, 50, 50, 100, 50, 50, 50, 50, 50, 50, 50, 50, 50, 100,
+                                    25, 25, 50, 100}));
 
-  // A pop for the start, the pick and each press.
-  int pops = 0;
-  for (const Json& e : Of(trace, "sound")) pops += e["name"] == "pop";
-  EXPECT_EQ(pops, 5);
+  // A pop for the start, the pick, three next presses, two stickers, two dones, two colours.
+  int pops = 0, sprays = 0;
+  for (const Json& e : Of(trace, "sound")) {
+    pops += e["name"] == "pop";
+    sprays += e["name"] == "PaintSpray";
+  }
+  EXPECT_EQ(pops, 11);
+  EXPECT_EQ(sprays, 2);  // the painting sound starts once a touch, when its first dab lands
+
+  // Both stickers became paint targets; the rating counts the mint jeans and the strawberry.
+  int canvases = 0;
+  std::string rating;
+  for (const Json& e : Of(trace, "log")) {
+    const std::string text = e["text"];
+    canvases += text.rfind("adding a paint canvas to Decal ", 0) == 0;
+    if (text.rfind("rating ", 0) == 0) rating = text;
+  }
+  EXPECT_EQ(canvases, 2);
+  EXPECT_EQ(rating.substr(0, 10), "rating 83 ") << rating;  // 75 for the colour, 8 for one wish
 
   double thirdNext = -1;
   int nexts = 0;
@@ -81,15 +103,21 @@ TEST(LevelRoad, OneLevelFromStartToTheSharePanel) {
   }
   ASSERT_GT(thirdNext, 0);
 
-  double stageShown = -1, panelShown = -1;
+  double stageShown = -1, panelShown = -1, nextAfterPainting = -1;
   bool startHidden = false;  // the start control hides itself, so it cannot start twice
   for (const Json& e : Of(trace, "visible")) {
+    const double t = e["t"].get<double>();
     startHidden = startHidden || (e["name"] == "StartButton" && e["on"] == false);
-    if (e["name"] == "CatwalkStage" && e["on"] == true && stageShown < 0) {
-      stageShown = e["t"].get<double>();
+    if (e["name"] == "CatwalkStage" && e["on"] == true && stageShown < 0) stageShown = t;
+    if (e["name"] == "ShareEndPanel" && e["on"] == true) panelShown = t;
+    if (e["name"] == "NextButton" && e["on"] == true && t > paintingFrom && nextAfterPainting < 0) {
+      nextAfterPainting = t;
     }
-    if (e["name"] == "ShareEndPanel" && e["on"] == true) panelShown = e["t"].get<double>();
   }
+  // The next button came back only after five seconds of brush time over the stickers.
+  ASSERT_GT(paintingFrom, 0);
+  EXPECT_GT(nextAfterPainting, paintingFrom + 5);
+  EXPECT_LT(nextAfterPainting, thirdNext);
   ASSERT_GT(stageShown, 0);
   EXPECT_TRUE(startHidden);
   EXPECT_NEAR(panelShown - thirdNext, 3.05, 1.0 / 60 + 1e-3);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "game/LevelManager.h"
 #include "platform/render/ParticleSystem.h"
 #include "support/GameUiFixture.h"
 #include "ui/UIManager.h"
@@ -46,8 +47,10 @@ TEST_F(DrawnGame, TheOnStageBurstPlaysInFrontOfTheCatwalkCamera) {
   LoadGame();
   Press("StartButton");
   Seconds(0.5);
+  // Straight through the stages: the next button hides itself, and the sticker and painting
+  // stages would only show it again after their work.
   for (int i = 0; i < 3; ++i) {
-    Press("NextButton");
+    LevelManager::instance->OnNextButtonPressed();
     Seconds(0.2);
   }
   // The catwalk sequence brings her on stage 0.55 s after the last press; the confetti is

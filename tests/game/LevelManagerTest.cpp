@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/CharcterHolder.h"
 #include "game/JeansColor_Manager.h"
 #include "game/StageHolder.h"
@@ -163,6 +165,8 @@ TEST_F(LevelFlow, CatwalkShowsTheStageMovesCameraAndModelAndHandsOverAfter3_05s)
 
 TEST_F(LevelFlow, FlipJustBeforeTheCatwalkZeroingLeavesTheModelTurned) {
   Start();
+  // Facing the catwalk's way, so the turned end of the flip differs from the zeroing.
+  Level().charcterHolder->transform()->SetRotation(Quat(1, 0, 0, 0));
   for (int i = 0; i < 3; ++i) Level().OnNextButtonPressed();
   Seconds(0.1);
   Level().OnFlipButtonPressed();  // its 0.5 s tween outlives step 2 at 0.3 s
@@ -176,13 +180,19 @@ TEST_F(LevelFlow, FlipJustBeforeTheCatwalkZeroingLeavesTheModelTurned) {
 
 TEST_F(LevelFlow, FlipTurnsHalfWayRoundAndASecondFlipGoesOnFromWhereItIs) {
   Start();
+  // The design position faces her towards its camera, turned 180 from the catwalk's way.
+  const float start = Level().GetCharcterModelRotation().y;
+  EXPECT_NEAR(start, 180, 0.5);
+  auto turnedBy = [&](float degrees) {
+    const float y = Level().GetCharcterModelRotation().y;
+    return std::abs(std::remainder(y - start - degrees, 360.0f));
+  };
   Level().OnFlipButtonPressed();
   Seconds(0.6);
-  EXPECT_NEAR(Level().GetCharcterModelRotation().y, 180, 0.5);
+  EXPECT_LT(turnedBy(180), 0.5f);
   Level().OnFlipButtonPressed();
   Seconds(0.6);
-  const float y = Level().GetCharcterModelRotation().y;
-  EXPECT_TRUE(y < 0.5f || y > 359.5f) << y;
+  EXPECT_LT(turnedBy(0), 0.5f);
 }
 
 TEST_F(LevelFlow, AddToDecalListMakesAColliderChildThenAPaintCanvas) {

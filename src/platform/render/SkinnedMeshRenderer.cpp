@@ -77,4 +77,20 @@ const Mesh* SkinnedMeshRenderer::SkinnedForFrame(int64_t frame) {
   return &skinned_;
 }
 
+Bounds SkinnedMeshRenderer::WorldBounds() {
+  // Its own skinning, not the frame's cached one: bones may still move later this frame.
+  Mesh posed;
+  BakeMesh(posed);
+  if (posed.positions.empty()) return Bounds{};
+  const Mat4 toWorld = transform()->LocalToWorld();
+  const Vec3 first = Vec3(toWorld * Vec4(posed.positions[0], 1));
+  Bounds b{first, first};
+  for (const Vec3& p : posed.positions) {
+    const Vec3 w = Vec3(toWorld * Vec4(p, 1));
+    b.min = glm::min(b.min, w);
+    b.max = glm::max(b.max, w);
+  }
+  return b;
+}
+
 }  // namespace denim

@@ -26,6 +26,9 @@ class SkinnedMeshRenderer : public Component {
   void BakeMesh(Mesh& out);
   // Skins into the renderer's own mesh, at most once a frame; the renderer calls it.
   const Mesh* SkinnedForFrame(int64_t frame);
+  // The box around the current skinned vertices in the world (all zero without a mesh).
+  // Cost: one skinning pass over the mesh.
+  Bounds WorldBounds();
   // Bone i's current matrix: this object's local space from bone i's bind space.
   void CurrentSkin(std::vector<Mat4>& out) const;
 

@@ -36,14 +36,43 @@ int Kills() {
   return n ? std::max(1, std::atoi(n)) : kDefaultKills;
 }
 
-const char* kNextLevel =
-    "0.8 press StartButton\n+0.6 press JeansColor2\n+0.5 press NextButton\n"
-    "+0.5 press NextButton\n+0.5 press NextButton\n+3.3 press PhotoButton\n"
-    "+1.0 press NextLevelButton\n+3.5 quit\n";
-const char* kDoubleCoins =
-    "0.8 press StartButton\n+0.6 press JeansColor2\n+0.5 press NextButton\n"
-    "+0.5 press NextButton\n+0.5 press NextButton\n+3.3 press PhotoButton\n"
-    "+1.0 press DoubleCoinsButton\n+5.2 press AdCloseButton\n+3.5 quit\n";
+// Each level: start, a colour, a sticker dragged onto her thigh and painted for over five
+// seconds, the catwalk; the share panel shows 3.05 s after the last next.
+// At 270 x 480, as the level scripts.
+const std::string kDesign =
+    "+0.5 press NextButton\n"
+    "+0.5 press Sticker0\n"
+    "+0.3 drag 158 228 160 224 0.4\n"
+    "+0.6 press DoneButton\n"
+    "+0.5 press NextButton\n"
+    "+0.8 down 152 226\n"
+    "+0.1 move 153 226\n"
+    "+0.8 move 152 227\n"
+    "+0.3 move 125 220\n"
+    "+0.3 move 150 235\n"
+    "+0.3 move 130 250\n"
+    "+0.3 move 145 225\n"
+    "+0.3 move 120 240\n"
+    "+0.3 move 150 245\n"
+    "+0.3 move 135 215\n"
+    "+0.3 move 140 255\n"
+    "+0.3 move 125 230\n"
+    "+0.3 move 150 225\n"
+    "+0.3 move 130 240\n"
+    "+0.3 move 145 250\n"
+    "+0.3 move 120 225\n"
+    "+0.3 move 150 240\n"
+    "+0.3 move 135 230\n"
+    "+0.3 move 140 220\n"
+    "+0.3 move 125 250\n"
+    "+0.3 move 145 235\n"
+    "+0.3 up\n"
+    "+1   press NextButton\n";
+const std::string kNextLevel = "0.8 press StartButton\n+0.6 press JeansColor2\n" + kDesign +
+                               "+3.3 press PhotoButton\n+1.0 press NextLevelButton\n+3.5 quit\n";
+const std::string kDoubleCoins =
+    "0.8 press StartButton\n+0.6 press JeansColor2\n" + kDesign +
+    "+3.3 press PhotoButton\n+1.0 press DoubleCoinsButton\n+5.2 press AdCloseButton\n+3.5 quit\n";
 
 struct Progress {
   int32_t level = 1;
@@ -63,7 +92,7 @@ class KillAtTheLevelEnd : public ::testing::Test {
   pid_t Launch(const std::string& script) {
     const std::string bin = DENIM_BINARY;
     std::vector<std::string> args = {
-        bin,           "--headless",  "--size",         "90x160",
+        bin,           "--headless",  "--size",         "270x480",
         "--ads",       "latency=0.1", "--dt",           "0.05",
         "--script",    script,        "--data-dir",     dir / "data",
         "--cache-dir", dir / "cache", "--pictures-dir", dir / "pictures"};
@@ -98,7 +127,7 @@ class KillAtTheLevelEnd : public ::testing::Test {
 
   // Kills runs of `script` at random moments; `payout` is the fixed pay of the path, or -1
   // for the rating's.
-  void Soak(const char* scriptText, int payout, int kills, uint32_t seed) {
+  void Soak(const std::string& scriptText, int payout, int kills, uint32_t seed) {
     const std::string script = dir / "level_end.txt";
     test::WriteFile(script, scriptText);
     Progress last = Read();

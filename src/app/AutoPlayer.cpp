@@ -314,7 +314,7 @@ void AutoPlayer::Report() {
   *hooks_.out << "level " << Prefs::GetInt("levelSaveId", 1) << ": wish jeans "
               << level->rightJeansColor << " sticker " << level->rightDenimId << "; chose jeans "
               << level->selectedJeansColor << " stickers " << stickers << "; rating "
-              << level->CalculateRating() << "\n";
+              << level->CalculateRating() << "; coins " << Prefs::GetInt("coinSaveId", 0) << "\n";
   hooks_.out->flush();
 }
 

@@ -33,7 +33,9 @@ constexpr double kDt = 1.0 / 60;
 // The game with its service stand-ins, as a run has them.
 struct EndWorld {
   explicit EndWorld(bench::Context* ctx)
-      : ctx(ctx), ads(AdSpec{}, Settings()), analytics("/tmp/denim-bench/data/analytics.jsonl") {
+      : ctx(ctx),
+        ads(AdNetworkProfile{}, Settings()),
+        analytics("/tmp/denim-bench/data/analytics.jsonl") {
     Files::SetRoots("/tmp/denim-bench/data", "/tmp/denim-bench/cache", "/tmp/denim-bench/pictures");
     Prefs::Open(Files::DataDir() + "/prefs.txt");
     AdSdk::SetCurrent(&ads);

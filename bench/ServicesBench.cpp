@@ -53,7 +53,7 @@ void BM_EmptyFrameWithAdNetwork(benchmark::State& state) {
   World world;
   AdSettings settings;
   settings.units.emplace("Android_banner", "b");
-  SimulatedAdNetwork ads(AdSpec{}, settings);
+  SimulatedAdNetwork ads(AdNetworkProfile{}, settings);
   ads.Attach(world);
   ads.SetSdkKey("k");
   ads.InitializeSdk();

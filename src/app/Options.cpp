@@ -90,8 +90,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       if (!value(o.ads)) return std::nullopt;
       // A bad spec is said once and the run plays on with the default network.
       std::string why;
-      std::optional<AdSpec> spec = AdSpec::Parse(o.ads, why);
-      o.adSpec = spec ? *spec : AdSpec{};
+      std::optional<AdNetworkProfile> spec = AdNetworkProfile::Parse(o.ads, why);
+      o.adSpec = spec ? *spec : AdNetworkProfile{};
       o.adsProblem = spec ? "" : why;
     } else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/services/AdSpec.h"
+#include "platform/services/AdNetworkProfile.h"
 
 namespace denim {
 
@@ -30,8 +30,8 @@ struct Options {
   std::string picturesDir;
   std::string framesDir;
   std::string ads;
-  AdSpec adSpec;  // parsed from --ads (the default network when not given or malformed)
-  std::string adsProblem;  // why a malformed --ads was set aside, said once as the run starts
+  AdNetworkProfile adSpec;  // parsed from --ads (the default network when not given or malformed)
+  std::string adsProblem;   // why a malformed --ads was set aside, said once as the run starts
   int autoplay = 0;
   std::string scene;      // empty: the game
   std::string record;     // the file the session's input is recorded to, as a script

@@ -8,7 +8,7 @@
 
 namespace denim {
 
-RunServices::RunServices(const AdSpec& spec)
+RunServices::RunServices(const AdNetworkProfile& spec)
     : ads_(std::make_unique<SimulatedAdNetwork>(spec, AdSettings::Load(Files::DataDir()))),
       analytics_(
           std::make_unique<FileAnalytics>(Files::DataDir() + "/" + FileAnalytics::kFileName)),

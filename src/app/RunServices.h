@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/services/AdSpec.h"
+#include "platform/services/AdNetworkProfile.h"
 
 namespace denim {
 
@@ -17,7 +17,7 @@ class DesktopShareSheet;
 class RunServices {
  public:
   // Reads the ad settings from the data folder and the environment (Files' roots are set).
-  explicit RunServices(const AdSpec& spec);
+  explicit RunServices(const AdNetworkProfile& spec);
   ~RunServices();
   RunServices(const RunServices&) = delete;
   RunServices& operator=(const RunServices&) = delete;

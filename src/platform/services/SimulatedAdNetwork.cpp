@@ -33,7 +33,7 @@ std::string SecondsText(double s) {
 }
 }  // namespace
 
-SimulatedAdNetwork::SimulatedAdNetwork(AdSpec spec, AdSettings settings)
+SimulatedAdNetwork::SimulatedAdNetwork(AdNetworkProfile spec, AdSettings settings)
     : spec_(spec),
       settings_(std::move(settings)),
       rng_(spec.seed),

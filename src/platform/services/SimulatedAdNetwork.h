@@ -1,5 +1,5 @@
 // The ad-mediation SDK of desktop and headless runs: a simulated network. Loads answer after
-// the spec's latency and fill with the spec's seeded chance (else fail with its error code);
+// the profile's latency and fill with its seeded chance (else fail with its error code);
 // a shown interstitial or rewarded ad is the AdOverlay card with a countdown, after which
 // AdCloseButton shows; a rewarded ad reports its reward only when watched to the end (closing
 // it early with AdSkipButton pays nothing); the banner is the BannerAd strip; the mediation
@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/services/AdNetworkProfile.h"
 #include "platform/services/AdOverlay.h"
 #include "platform/services/AdSdk.h"
 #include "platform/services/AdSettings.h"
-#include "platform/services/AdSpec.h"
 #include "platform/services/CallbackQueue.h"
 
 namespace denim {
@@ -30,7 +30,7 @@ class SimulatedAdNetwork final : public AdSdk {
   // A banner whose load failed tries again after this long (the network's own refresh).
   static constexpr double kViewRetrySeconds = 30;
 
-  SimulatedAdNetwork(AdSpec spec, AdSettings settings);
+  SimulatedAdNetwork(AdNetworkProfile spec, AdSettings settings);
   ~SimulatedAdNetwork() override;
 
   // Delivers the events and runs the countdown at step 5 of `world`'s frames.
@@ -103,7 +103,7 @@ class SimulatedAdNetwork final : public AdSdk {
   std::string StateText(AdFormat format, const std::string& unit) const;
   static double Now();
 
-  AdSpec spec_;
+  AdNetworkProfile spec_;
   AdSettings settings_;
   std::string key_;
   bool initialized_ = false;

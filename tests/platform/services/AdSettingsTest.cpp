@@ -5,16 +5,16 @@
 
 #include <cstdlib>
 
-#include "platform/services/AdSpec.h"
+#include "platform/services/AdNetworkProfile.h"
 #include "support/FileTestSupport.h"
 
 namespace denim {
 namespace {
 
-TEST(AdSpecTest, ReadsEveryKey) {
+TEST(AdNetworkProfileTest, ReadsEveryKey) {
   std::string error;
-  auto spec =
-      AdSpec::Parse("fill=0.7,latency=0.25,seed=3,watch=2,error=NETWORK_ERROR,showfail=0.1", error);
+  auto spec = AdNetworkProfile::Parse(
+      "fill=0.7,latency=0.25,seed=3,watch=2,error=NETWORK_ERROR,showfail=0.1", error);
   ASSERT_TRUE(spec) << error;
   EXPECT_DOUBLE_EQ(spec->fill, 0.7);
   EXPECT_DOUBLE_EQ(spec->latency, 0.25);
@@ -26,21 +26,21 @@ TEST(AdSpecTest, ReadsEveryKey) {
   EXPECT_FALSE(spec->none);
 }
 
-TEST(AdSpecTest, DefaultsAndNone) {
-  const AdSpec d;
+TEST(AdNetworkProfileTest, DefaultsAndNone) {
+  const AdNetworkProfile d;
   EXPECT_DOUBLE_EQ(d.fill, 1);
   EXPECT_DOUBLE_EQ(d.latency, 0.5);
   EXPECT_DOUBLE_EQ(d.WatchSeconds(AdFormat::Interstitial), 3);
   EXPECT_DOUBLE_EQ(d.WatchSeconds(AdFormat::Rewarded), 5);
   EXPECT_DOUBLE_EQ(d.WatchSeconds(AdFormat::RewardedInterstitial), 5);
   std::string error;
-  auto none = AdSpec::Parse("none", error);
+  auto none = AdNetworkProfile::Parse("none", error);
   ASSERT_TRUE(none);
   EXPECT_TRUE(none->none);
   EXPECT_EQ(none->error, AdErrorCode::NoNetwork);
 }
 
-TEST(AdSpecTest, BadSpecsSayWhatIsWrongInOneLine) {
+TEST(AdNetworkProfileTest, BadSpecsSayWhatIsWrongInOneLine) {
   const struct {
     const char* spec;
     const char* says;
@@ -63,7 +63,7 @@ TEST(AdSpecTest, BadSpecsSayWhatIsWrongInOneLine) {
   };
   for (const auto& c : cases) {
     std::string error;
-    EXPECT_FALSE(AdSpec::Parse(c.spec, error)) << c.spec;
+    EXPECT_FALSE(AdNetworkProfile::Parse(c.spec, error)) << c.spec;
     EXPECT_NE(error.find(c.says), std::string::npos) << c.spec << ": " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   }

@@ -29,11 +29,11 @@ AdSettings Settings() {
   return s;
 }
 
-AdSpec Spec(const std::string& text) {
+AdNetworkProfile Spec(const std::string& text) {
   std::string error;
-  auto spec = AdSpec::Parse(text, error);
+  auto spec = AdNetworkProfile::Parse(text, error);
   EXPECT_TRUE(spec) << error;
-  return spec.value_or(AdSpec{});
+  return spec.value_or(AdNetworkProfile{});
 }
 
 class AdNetworkTest : public ::testing::Test {

@@ -17,7 +17,7 @@
 
 namespace denim {
 
-struct AdSpec {
+struct AdNetworkProfile {
   double fill = 1;
   double latency = 0.5;
   uint64_t seed = 1;
@@ -33,7 +33,7 @@ struct AdSpec {
   double WatchSeconds(AdFormat format) const;
 
   // nullopt with `error` set to one line saying what is wrong.
-  static std::optional<AdSpec> Parse(std::string_view text, std::string& error);
+  static std::optional<AdNetworkProfile> Parse(std::string_view text, std::string& error);
 };
 
 }  // namespace denim

@@ -1,4 +1,4 @@
-#include "platform/services/AdSpec.h"
+#include "platform/services/AdNetworkProfile.h"
 
 #include <cerrno>
 #include <cmath>
@@ -24,13 +24,13 @@ bool ToSeed(const std::string& s, uint64_t& out) {
 }
 }  // namespace
 
-double AdSpec::WatchSeconds(AdFormat format) const {
+double AdNetworkProfile::WatchSeconds(AdFormat format) const {
   if (watch) return *watch;
   return format == AdFormat::Interstitial ? kInterstitialWatch : kRewardedWatch;
 }
 
-std::optional<AdSpec> AdSpec::Parse(std::string_view text, std::string& error) {
-  AdSpec spec;
+std::optional<AdNetworkProfile> AdNetworkProfile::Parse(std::string_view text, std::string& error) {
+  AdNetworkProfile spec;
   const std::string all(text);
   if (all == "none") {
     spec.none = true;

@@ -439,7 +439,7 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes,
   std::string temp;
   const int fd = OpenTemp(ops, path, temp, options.mode);
   if (fd < 0) return Fail(path, "creating the temporary file", errno);
-  if (!WriteFully(ops, fd, bytes)) return FailWithTemp(ops, path, temp, fd, "write");
+  if (!denim::WriteFully(ops, fd, bytes)) return FailWithTemp(ops, path, temp, fd, "write");
   if (options.durable && ops.Fsync(fd) != 0) return FailWithTemp(ops, path, temp, fd, "fsync");
   if (ops.Close(fd) != 0) return FailWithTemp(ops, path, temp, -1, "close");
   // rename replaces a symlink at `path` itself, never the file it points to.
@@ -451,6 +451,10 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes,
   }
   if (options.traced) TraceWrite(path, bytes.size(), options.pngWidth, options.pngHeight);
   return true;
+}
+
+bool Files::WriteFully(int fd, std::string_view bytes) {
+  return denim::WriteFully(Ops(), fd, bytes);
 }
 
 bool Files::ReadAll(const std::string& path, std::string& out) {

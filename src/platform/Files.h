@@ -42,7 +42,7 @@ struct WriteOptions {
   // false skips the fsyncs: for files that are checked when read and may simply be made again
   // (the asset cache), where a start-up must not wait for the disk.
   bool durable = true;
-  int mode = 0644;     // of a new file (before the umask); 0600 for the player's own files
+  int mode = 0644;  // of a new file (before the umask); 0600 for the player's own files
 };
 
 // A file that grows by appends: the trace, an events log. Open it, Write lines, Close it. The
@@ -130,6 +130,10 @@ class Files {
 
   // `path` as the trace shows it: data/..., cache/..., pictures/..., else as given.
   static std::string TraceLabel(const std::string& path);
+
+  // Writes all of `bytes` to an open descriptor through Ops(), going on after EINTR and short
+  // writes. False with errno set (EIO for a write that wrote nothing).
+  static bool WriteFully(int fd, std::string_view bytes);
 
   static void SetOps(FileOps* ops);  // nullptr restores the real one
   static FileOps& Ops();

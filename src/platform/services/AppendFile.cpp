@@ -24,19 +24,6 @@ bool EndsWhole(int fd) {
   return ::pread(fd, &last, 1, st.st_size - 1) != 1 || last == '\n';
 }
 
-bool WriteAll(FileOps& ops, int fd, std::string_view bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const long n = ops.Write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 }  // namespace
 
 bool AppendFile::Append(std::string_view record) {
@@ -56,7 +43,7 @@ bool AppendFile::Append(std::string_view record) {
   std::string bytes;
   if (!checkedTail_ && !EndsWhole(fd)) bytes = "\n";
   bytes.append(record);
-  const bool wrote = WriteAll(ops, fd, bytes);
+  const bool wrote = Files::WriteFully(fd, bytes);
   const int err = errno;
   ops.Close(fd);
   errno = err;

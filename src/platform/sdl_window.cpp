@@ -131,13 +131,7 @@ struct Window::Impl {
 
   void FollowDrawable() {
     SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
-    if (headless) {
-      width = drawableWidth;
-      height = drawableHeight;
-      area = ScreenArea{0, 0, width, height};
-      Camera::SetScreenSize(width, height);
-      return;
-    }
+    if (headless) return;  // its screen keeps the size asked for
     area = PortraitArea(drawableWidth, drawableHeight);
   }
 
@@ -247,6 +241,14 @@ bool Window::Open(const WindowSettings& s, std::string& error) {
   if (s.fullscreen && !s.headless) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (s.headless) flags |= SDL_WINDOW_HIDDEN;
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = s.width, h = s.height;
+  // Headless, the game draws into a framebuffer of its own like a window's, and the offscreen
+  // surface only carries the context: the smallest one will do. Its own format is the
+  // driver's choice, which copies to and from ours only through a draw.
+  if (s.headless) {
+    m.area = ScreenArea{0, 0, s.width, s.height};
+    w = 1;
+    h = 1;
+  }
   SDL_DisplayMode desktop{};
   // Made at the screen's size: the game's screen is sized as the window opens, and without a
   // window manager the flag alone changes nothing.
@@ -270,8 +272,7 @@ bool Window::Open(const WindowSettings& s, std::string& error) {
   // The headless run goes as fast as it can; the window waits for the display.
   SDL_GL_SetSwapInterval(s.headless ? 0 : 1);
   m.FollowDrawable();
-  if (!s.headless && !m.MakeScreen(error)) return false;
-  return true;
+  return m.MakeScreen(error);
 }
 
 bool Window::IsOpen() const {

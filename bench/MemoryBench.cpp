@@ -12,8 +12,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,11 +81,40 @@ int Exec(const std::vector<std::string>& args) {
   return 127;
 }
 
+// The level script is written for a 270 x 480 screen: its touches are scaled to this one.
+std::string ScaledLevelScript() {
+  std::ifstream in(std::string(DENIM_SOURCE_DIR) + "/tests/app/scripts/level_road.txt");
+  std::filesystem::create_directories(kFolder);
+  const std::string path = std::string(kFolder) + "/level_road_1080.txt";
+  std::ofstream out(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string time, command;
+    words >> time >> command;
+    const int points = command == "drag" ? 4 : (command == "down" || command == "move") ? 2 : 0;
+    if (points == 0) {
+      out << line << "\n";
+      continue;
+    }
+    out << time << " " << command;
+    for (int i = 0; i < points; ++i) {
+      float v = 0;
+      words >> v;
+      out << " " << v * static_cast<float>(kWidth) / 270;
+    }
+    std::string rest;
+    std::getline(words, rest);
+    out << rest << "\n";
+  }
+  return path;
+}
+
 int Level() {
   const std::string f = kFolder;
-  return Exec({DENIM_BINARY, "--headless", "--script",
-               std::string(DENIM_SOURCE_DIR) + "/tests/app/scripts/level_road.txt", "--data-dir",
-               f + "/data", "--cache-dir", f + "/cache", "--pictures-dir", f + "/pictures"});
+  return Exec({DENIM_BINARY, "--headless", "--size", "1080x1920", "--script", ScaledLevelScript(),
+               "--data-dir", f + "/data", "--cache-dir", f + "/cache", "--pictures-dir",
+               f + "/pictures"});
 }
 
 int Peer() {

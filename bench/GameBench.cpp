@@ -1,10 +1,8 @@
 // The game scene: a reload (from the request to the first frame of the new scene), and one
 // headless 1080 x 1920 frame of the jeans colour stage, the painting stage (a finger painting
 // a sticker, the camera close), the catwalk and the sandbox against an empty clear-and-present
-// frame. Each frame is waited for: a frame's whole cost, not the overlap of one frame's drawing
-// with the next one's update that the game's own loop gets. Frames report wall time and the
-// whole process's CPU time, the software rasteriser's threads included: that is what a frame
-// costs a phone's battery.
+// frame. Frames report wall time and the whole process's CPU time, the
+// software rasteriser's threads included: that is what a frame costs a phone's battery.
 #include <benchmark/benchmark.h>
 
 #include "BenchScene.h"
@@ -71,17 +69,15 @@ void StepFrames(benchmark::State& state, GameWorld& g) {
   for (auto _ : state) g.Step();
 }
 
-// kept:1 copies the backdrop's kept picture (the game's way), kept:0 draws it every frame.
 void BM_ColourStageFrame(benchmark::State& state) {
   bench::Context ctx(1080, 1920);
   if (!ctx.ok) return state.SkipWithError("no GL ES context");
-  ctx.renderer->keepBackdrop = state.range(0) != 0;
   GameWorld g(&ctx);
   g.Press("StartButton");
   g.Run(2);  // past the fade and the start
   StepFrames(state, g);
 }
-BENCHMARK(BM_ColourStageFrame)->Apply(bench::AsFrame)->ArgName("kept")->Arg(1)->Arg(0);
+BENCHMARK(BM_ColourStageFrame)->Apply(bench::AsFrame);
 
 // A finger circling over a placed sticker: the brush ray, a dab and its rows uploaded every
 // frame, the camera glided close.

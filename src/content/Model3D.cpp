@@ -920,7 +920,6 @@ SceneObject* BuildStudioBackdrop(Transform* parent) {
       auto m = std::make_shared<Material>();
       m->name = "StudioBackdrop";
       m->lightPerVertex = true;  // a gentle curve: its light barely changes across a triangle
-      m->backdrop = true;        // the camera stands in front of it and she stands on it
       return m;
     }();
   };

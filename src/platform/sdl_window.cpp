@@ -131,7 +131,13 @@ struct Window::Impl {
 
   void FollowDrawable() {
     SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
-    if (headless) return;  // its screen keeps the size asked for
+    if (headless) {
+      width = drawableWidth;
+      height = drawableHeight;
+      area = ScreenArea{0, 0, width, height};
+      Camera::SetScreenSize(width, height);
+      return;
+    }
     area = PortraitArea(drawableWidth, drawableHeight);
   }
 
@@ -241,14 +247,6 @@ bool Window::Open(const WindowSettings& s, std::string& error) {
   if (s.fullscreen && !s.headless) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (s.headless) flags |= SDL_WINDOW_HIDDEN;
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = s.width, h = s.height;
-  // Headless, the game draws into a framebuffer of its own like a window's, and the offscreen
-  // surface only carries the context: the smallest one will do. Its own format is the
-  // driver's choice, which copies to and from ours only through a draw.
-  if (s.headless) {
-    m.area = ScreenArea{0, 0, s.width, s.height};
-    w = 1;
-    h = 1;
-  }
   SDL_DisplayMode desktop{};
   // Made at the screen's size: the game's screen is sized as the window opens, and without a
   // window manager the flag alone changes nothing.
@@ -272,7 +270,8 @@ bool Window::Open(const WindowSettings& s, std::string& error) {
   // The headless run goes as fast as it can; the window waits for the display.
   SDL_GL_SetSwapInterval(s.headless ? 0 : 1);
   m.FollowDrawable();
-  return m.MakeScreen(error);
+  if (!s.headless && !m.MakeScreen(error)) return false;
+  return true;
 }
 
 bool Window::IsOpen() const {

@@ -29,10 +29,6 @@ struct Material {
   // Pulls the faces towards the camera in the depth test by this many depth units, so a decal
   // drawn on the surface it was cut from wins at any distance. 0: none.
   float depthBias = 0;
-  // Behind everything in view and hiding nothing (a studio wall): drawn first, without the
-  // depth test, and kept as a picture that later frames copy instead of drawing it again
-  // while the camera, the light and the backdrop stay as they were. Opaque materials only.
-  bool backdrop = false;
 
   std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
 };

@@ -24,7 +24,6 @@ struct MeshDraw {
   const Material* material = nullptr;
   Lighting lighting;
   bool transparent = false;  // alpha blending, depth read but not written
-  bool backdrop = false;     // opaque, without the depth test: under all that follows
 };
 
 // Vertex-coloured, textured triangles: sprites, particles, shadows, UI.
@@ -42,17 +41,6 @@ class RenderBackend {
   virtual ~RenderBackend() = default;
   // Binds the screen, sets the viewport to width x height pixels and clears it.
   virtual void BeginFrame(int width, int height, Color clear) = 0;
-  // Starts the frame on the backdrop picture kept under `key` instead: copies it onto the
-  // screen and clears depth only. False, with nothing done, when no picture of that key and
-  // this size is kept.
-  virtual bool BeginFrameOnBackdrop(int width, int height, uint64_t key) {
-    (void)width;
-    (void)height;
-    (void)key;
-    return false;
-  }
-  // Keeps the screen as drawn so far as the backdrop picture of `key`; 0 keeps none.
-  virtual void KeepBackdrop(uint64_t key) { (void)key; }
   virtual void DrawMesh(const Mesh& mesh, const MeshDraw& draw) = 0;
   virtual void DrawTriangles(const TriangleBatch& batch) = 0;
   // Sends what changed of `texture` (its dirty rows, or all of it the first time) now, as

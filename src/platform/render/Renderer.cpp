@@ -40,49 +40,6 @@ std::shared_ptr<Texture> MakeSoftDisc(int size, float hardness, const char* name
   return t;
 }
 
-// FNV-1a over the bytes of plain values: what a backdrop picture was drawn from.
-struct KeyHash {
-  uint64_t value = 1469598103934665603ull;
-  template <class T>
-  void Add(const T& v) {
-    const auto* b = reinterpret_cast<const unsigned char*>(&v);
-    for (size_t i = 0; i < sizeof(T); ++i) {
-      value ^= b[i];
-      value *= 1099511628211ull;
-    }
-  }
-  void Add(const Color& c) {
-    for (float f : {c.r, c.g, c.b, c.a}) Add(f);
-  }
-};
-
-// Everything the backdrop's pixels depend on; 0 when there is no backdrop.
-uint64_t BackdropKey(const FramePlan& p) {
-  if (p.backdrop.empty()) return 0;
-  KeyHash h;
-  h.Add(p.viewProjection);
-  h.Add(p.clear);
-  h.Add(p.lighting.direction);
-  h.Add(p.lighting.color);
-  h.Add(p.lighting.ambient);
-  for (const DrawItem& item : p.backdrop) {
-    const Material& m = *item.material;
-    h.Add(item.mesh);
-    h.Add(item.mesh->version);
-    h.Add(item.model);
-    h.Add(&m);
-    h.Add(m.color);
-    h.Add(m.mainTexture.get());
-    h.Add(m.mainTexture ? m.mainTexture->version() : uint64_t{0});
-    h.Add(m.mainTextureOffset);
-    h.Add(m.mainTextureScale);
-    h.Add(m.lit);
-    h.Add(m.lightPerVertex);
-    h.Add(m.cullBack);
-  }
-  return h.value ? h.value : 1;
-}
-
 void PushQuad(std::vector<UiVertex>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color col) {
   const UiVertex va{a, {0, 0}, col}, vb{b, {0, 1}, col}, vc{c, {1, 1}, col}, vd{d, {1, 0}, col};
   for (const UiVertex& v : {va, vb, vc, va, vc, vd}) out.push_back(v);
@@ -118,12 +75,6 @@ void Renderer::Attach(World& world) {
   world.hooks.render.push_back([this, alive, &world] {
     if (alive.lock()) RenderFrame(world);
   });
-  // A new scene may reuse the old one's addresses: its backdrop is drawn afresh.
-  world.hooks.sceneLoaded.push_back([this, alive](int) {
-    if (!alive.lock()) return;
-    lastBackdropKey_ = 0;
-    if (backend_) backend_->KeepBackdrop(0);
-  });
 }
 
 void Renderer::SetUiSource(std::function<void(UiDrawList&)> source) {
@@ -139,8 +90,6 @@ void Renderer::SortBackToFront(std::vector<DrawItem>& items) {
 }
 
 void Renderer::RenderFrame(World& world) {
-  plan_.backdrop.clear();
-  plan_.backdropKey = 0;
   plan_.opaque.clear();
   plan_.transparent.clear();
   plan_.vertices.clear();
@@ -195,12 +144,7 @@ void Renderer::Plan(World& world, const Camera& camera) {
     item.farDepth = item.depth + reach;
     item.order = order++;
     item.name = o->name;
-    const bool opaque = item.blend == BlendMode::Opaque;
-    if (opaque && item.material->backdrop) {
-      p.backdrop.push_back(std::move(item));
-      return;
-    }
-    (opaque ? p.opaque : p.transparent).push_back(std::move(item));
+    (item.blend == BlendMode::Opaque ? p.opaque : p.transparent).push_back(std::move(item));
   };
   auto addTriangles = [&](size_t first, const Texture* tex, BlendMode blend, int queue, float depth,
                           SceneObject* o) {
@@ -265,10 +209,6 @@ void Renderer::Plan(World& world, const Camera& camera) {
     return a.farDepth < b.farDepth;
   });
   SortBackToFront(p.transparent);
-  // Without the depth test the backdrop's parts cover each other in the order drawn.
-  std::stable_sort(p.backdrop.begin(), p.backdrop.end(),
-                   [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
-  p.backdropKey = BackdropKey(p);
 }
 
 void Renderer::PlanUiParticles(World& world) {
@@ -295,7 +235,7 @@ void Renderer::PlanUiParticles(World& world) {
 void Renderer::Draw() {
   const Vec2 screen = Camera::ScreenSize();
   const int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
-  DrawBackdrop(w, h);
+  backend_->BeginFrame(w, h, plan_.hasCamera ? plan_.clear : Color::Black());
   for (const DrawItem& item : plan_.opaque) {
     MeshDraw d{item.model, plan_.viewProjection, item.material, plan_.lighting, false};
     backend_->DrawMesh(*item.mesh, d);
@@ -345,21 +285,6 @@ void Renderer::Draw() {
     backend_->DrawTriangles(b);
   }
   backend_->EndFrame();
-}
-
-void Renderer::DrawBackdrop(int width, int height) {
-  const uint64_t key = keepBackdrop ? plan_.backdropKey : 0;
-  const uint64_t last = lastBackdropKey_;
-  lastBackdropKey_ = key;
-  if (key != 0 && backend_->BeginFrameOnBackdrop(width, height, key)) return;
-  backend_->BeginFrame(width, height, plan_.hasCamera ? plan_.clear : Color::Black());
-  for (const DrawItem& item : plan_.backdrop) {
-    MeshDraw d{item.model, plan_.viewProjection, item.material, plan_.lighting, false, true};
-    backend_->DrawMesh(*item.mesh, d);
-  }
-  // Kept once it has held still for a frame, so a camera that moves every frame pays no
-  // copies; a frame without one lets the picture go.
-  if (key == 0 || key == last) backend_->KeepBackdrop(key);
 }
 
 bool Renderer::ReadPixels(Texture& dest, PixelRect rect, int destX, int destY) {

@@ -49,8 +49,6 @@ struct FramePlan {
   Mat4 viewProjection{1};
   Lighting lighting;
   Color clear = Color::Black();
-  std::vector<DrawItem> backdrop;  // opaque, far to near, drawn before all else
-  uint64_t backdropKey = 0;        // what the backdrop looks like this frame; 0: none
   std::vector<DrawItem> opaque;
   std::vector<DrawItem> transparent;         // sorted back to front
   std::vector<UiVertex> vertices;            // world-space triangles of the transparent pass
@@ -83,9 +81,6 @@ class Renderer {
   // Step 8: plans and draws the frame through Camera::main (a clear frame without one).
   void RenderFrame(World& world);
   const FramePlan& LastPlan() const { return plan_; }
-  // Copy the backdrop's picture from the last frame that drew it while nothing it shows has
-  // changed (off: drawn every frame; the pixels are the same either way).
-  bool keepBackdrop = true;
   static void SortBackToFront(std::vector<DrawItem>& items);
 
   // Copies `rect` of the rendered frame into `dest` at (destX, destY); pixels outside the
@@ -102,7 +97,6 @@ class Renderer {
   void Plan(World& world, const Camera& camera);
   void PlanUiParticles(World& world);
   void Draw();
-  void DrawBackdrop(int width, int height);
 
   std::unique_ptr<RenderBackend> backend_;
   std::function<void(UiDrawList&)> uiSource_;
@@ -113,7 +107,6 @@ class Renderer {
   std::shared_ptr<Texture> dotTexture_;
   std::shared_ptr<Material> placeholder_;
   Renderer* previous_ = nullptr;
-  uint64_t lastBackdropKey_ = 0;
 };
 
 }  // namespace denim

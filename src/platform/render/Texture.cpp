@@ -1,7 +1,6 @@
 #include "platform/render/Texture.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 namespace denim {
@@ -10,10 +9,6 @@ namespace {
 Texture::GpuReleaser& Releaser() {
   static Texture::GpuReleaser r = nullptr;
   return r;
-}
-uint64_t NextVersion() {
-  static std::atomic<uint64_t> next{1};
-  return next++;
 }
 uint8_t ToByte(float f) { return static_cast<uint8_t>(std::lround(Clamp01(f) * 255.0f)); }
 }  // namespace
@@ -26,8 +21,7 @@ Texture::Texture(int width, int height, TextureFormat format, bool mipmaps)
       format_(format),
       mipmaps_(mipmaps),
       pixels_(static_cast<size_t>(width_) * height_ * (format == TextureFormat::RGBA8 ? 4 : 3)),
-      dirtyMax_(height_ - 1),
-      version_(NextVersion()) {}
+      dirtyMax_(height_ - 1) {}
 
 Texture::~Texture() {
   if (gpuHandle && Releaser()) Releaser()(gpuHandle);
@@ -86,7 +80,6 @@ void Texture::MarkRowsDirty(int y0, int y1) {
   y0 = std::max(0, y0);
   y1 = std::min(height_ - 1, y1);
   if (y0 > y1) return;
-  version_ = NextVersion();
   dirtyMin_ = std::min(dirtyMin_, y0);
   dirtyMax_ = std::max(dirtyMax_, y1);
 }

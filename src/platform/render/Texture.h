@@ -54,9 +54,6 @@ class Texture {
   int DirtyMin() const { return dirtyMin_; }
   int DirtyMax() const { return dirtyMax_; }
   void ClearDirty() { dirtyMin_ = height_; dirtyMax_ = -1; }
-  // Moves on with every change marked, to a number no other texture has had: a picture drawn
-  // from (texture, version) is stale once it differs.
-  uint64_t version() const { return version_; }
 
   // The renderer's handle for the GPU copy; 0 before the first upload. The renderer frees it
   // when the texture dies (see SetGpuReleaser).
@@ -72,7 +69,6 @@ class Texture {
   std::vector<uint8_t> pixels_;
   int dirtyMin_ = 0;  // a new texture is all dirty
   int dirtyMax_;
-  uint64_t version_;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

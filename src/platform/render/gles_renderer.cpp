@@ -290,7 +290,6 @@ class GlesBackend final : public RenderBackend {
     }
     if (streamVbo_) glDeleteBuffers(1, &streamVbo_);
     if (streamVao_) glDeleteVertexArrays(1, &streamVao_);
-    FreeKept();
     for (MeshProgram& p : meshPrograms_) p.Free();
     for (ColorProgram& p : colorPrograms_) p.Free();
     if (g_live == this) {
@@ -301,42 +300,15 @@ class GlesBackend final : public RenderBackend {
   }
 
   void BeginFrame(int width, int height, Color clear) override {
-    StartFrame(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, g_screen);
+    glViewport(0, 0, width, height);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
     glClearColor(clear.r, clear.g, clear.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
-
-  // A same-size, same-format blit is a plain copy for the driver: far cheaper than drawing
-  // the backdrop's pixels again.
-  bool BeginFrameOnBackdrop(int width, int height, uint64_t key) override {
-    if (!kept_.fbo || kept_.key != key || kept_.width != width || kept_.height != height) {
-      return false;
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g_screen);
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    StartFrame(width, height);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    return true;
-  }
-
-  void KeepBackdrop(uint64_t key) override {
-    if (key == 0) {
-      FreeKept();
-      return;
-    }
-    if (!kept_.fbo || kept_.width != frameWidth_ || kept_.height != frameHeight_) {
-      FreeKept();
-      if (!MakeKept(frameWidth_, frameHeight_)) return;
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_screen);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept_.fbo);
-    glBlitFramebuffer(0, 0, frameWidth_, frameHeight_, 0, 0, frameWidth_, frameHeight_,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, g_screen);
-    kept_.key = key;
-    LogGlError("keeping the backdrop");
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
   }
 
   void DrawMesh(const Mesh& mesh, const MeshDraw& d) override {
@@ -351,12 +323,8 @@ class GlesBackend final : public RenderBackend {
     if (!program) return;
     const MeshProgram& p = *program;
     glUseProgram(p.id);
-    if (d.backdrop) {
-      glDisable(GL_DEPTH_TEST);
-    } else {
-      glEnable(GL_DEPTH_TEST);
-    }
-    glDepthMask(d.transparent || d.backdrop ? GL_FALSE : GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(d.transparent ? GL_FALSE : GL_TRUE);
     // Our frame is left-handed: a face turned to the camera winds clockwise on screen.
     const bool cull = mat.cullBack && !d.transparent;
     if (cull) {
@@ -447,52 +415,6 @@ class GlesBackend final : public RenderBackend {
   }
 
  private:
-  // The backdrop picture: a colour buffer of the screen's size and what it shows.
-  struct KeptBackdrop {
-    GLuint fbo = 0, color = 0;
-    int width = 0, height = 0;
-    uint64_t key = 0;
-  };
-
-  void StartFrame(int width, int height) {
-    frameWidth_ = width;
-    frameHeight_ = height;
-    glBindFramebuffer(GL_FRAMEBUFFER, g_screen);
-    glViewport(0, 0, width, height);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-  }
-
-  bool MakeKept(int width, int height) {
-    if (width <= 0 || height <= 0) return false;
-    glGenFramebuffers(1, &kept_.fbo);
-    glGenRenderbuffers(1, &kept_.color);
-    glBindRenderbuffer(GL_RENDERBUFFER, kept_.color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, kept_.fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, kept_.color);
-    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, g_screen);
-    if (!ok) {
-      Log::Error("GL: cannot keep the backdrop in a framebuffer of " + std::to_string(width) + "x" +
-                 std::to_string(height));
-      FreeKept();
-      return false;
-    }
-    kept_.width = width;
-    kept_.height = height;
-    return true;
-  }
-
-  void FreeKept() {
-    if (kept_.fbo) glDeleteFramebuffers(1, &kept_.fbo);
-    if (kept_.color) glDeleteRenderbuffers(1, &kept_.color);
-    kept_ = KeptBackdrop{};
-  }
-
   // textured x (unlit, lit, lit per vertex) x vertex colours
   static constexpr int kMeshVariants = 16;
   static constexpr int kColorVariants = 2;  // textured or not
@@ -730,8 +652,6 @@ class GlesBackend final : public RenderBackend {
     }
   }
 
-  KeptBackdrop kept_;
-  int frameWidth_ = 0, frameHeight_ = 0;
   MeshProgram meshPrograms_[kMeshVariants];
   ColorProgram colorPrograms_[kColorVariants];
   GLuint streamVao_ = 0, streamVbo_ = 0;

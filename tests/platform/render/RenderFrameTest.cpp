@@ -3,8 +3,6 @@
 // first upload.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "GlFixture.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -308,54 +306,6 @@ TEST_F(RenderFrameTest, CullingBackFacesKeepsTheFrontOfAClosedMeshAndDropsTheBac
   EXPECT_TRUE(Near(PixelOf({-1, 0, 5}), Color(1, 0, 0)));
   EXPECT_TRUE(Near(PixelOf({1, 0, 5}), camera->backgroundColor));
   EXPECT_TRUE(Near(PixelOf({0, 1.2f, 5}), Color(0, 0, 1)));
-}
-
-// The backdrop's kept picture, copied in later frames, shows what drawing it would: the same
-// pixels with and without it, still and after each change.
-TEST_F(RenderFrameTest, AKeptBackdropShowsWhatDrawingItWouldAfterEveryChange) {
-  AddFrontLight(0.8f);
-  MeshRenderer* wall =
-      AddQuad("Wall", {0, 0, 9}, 30, Color(0.9f, 0.7f, 0.8f), BlendMode::Opaque, true);
-  wall->material->backdrop = true;
-  wall->material->mainTexture = std::make_shared<Texture>(4, 4);
-  wall->material->mainTexture->Fill(Color(1, 1, 1));
-  AddQuad("Model", {0.5f, 0, 5}, 1, Color(0.1f, 0.3f, 0.9f), BlendMode::Opaque, true);
-  // Behind the backdrop, yet drawn over it: a backdrop hides nothing.
-  AddQuad("BehindIt", {-1.5f, 0, 12}, 1, Color(0.9f, 0.9f, 0.1f), BlendMode::Opaque, false);
-  auto frame = [&](bool keep) {
-    renderer->keepBackdrop = keep;
-    for (int i = 0; i < 3; ++i) world->Step(1.0 / 60);  // seen, kept, then copied
-    std::vector<uint8_t> rgb;
-    int w = 0, h = 0;
-    EXPECT_TRUE(renderer->ReadScreen(rgb, w, h));
-    return rgb;
-  };
-  const std::pair<const char*, std::function<void()>> changes[] = {
-      {"still", [] {}},
-      {"recoloured", [&] { wall->material->color = Color(0.6f, 0.9f, 0.7f); }},
-      {"repainted",
-       [&] {
-         wall->material->mainTexture->Fill(Color(1, 0.5f, 0.5f));
-         wall->material->mainTexture->Apply();
-       }},
-      {"camera moved",
-       [&] {
-         camera->transform()->localPosition = {0.3f, 0.2f, 0};
-       }},
-      {"ambient", [&] { Light::ambient = Color(0.5f, 0.45f, 0.4f); }},
-  };
-  const Color ambient = Light::ambient;
-  frame(true);
-  for (const auto& [what, change] : changes) {
-    change();  // with the picture of before kept
-    const std::vector<uint8_t> kept = frame(true);
-    EXPECT_EQ(kept, frame(false)) << what;
-    frame(true);
-  }
-  Light::ambient = ambient;
-  frame(true);
-  EXPECT_TRUE(Near(PixelOf({0.5f, 0, 5}), Color(0.1f, 0.3f, 0.9f), 0.5f));
-  EXPECT_TRUE(Near(PixelOf({-1.5f, 0, 12}), Color(0.9f, 0.9f, 0.1f)));
 }
 
 }  // namespace

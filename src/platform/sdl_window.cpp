@@ -1,5 +1,6 @@
 // The SDL backend of Window: every SDL call of the engine's window lives here.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -24,6 +25,14 @@ constexpr uint64_t kFrameWaitNs = 5'000'000'000;
 // The game is a phone game held upright.
 constexpr int kAspectWidth = 9;
 constexpr int kAspectHeight = 16;
+
+// Until a GLX library is loaded, the GL loader looks for one (two dlopen searches of the
+// library path) each time it resolves a GL function: some 200 times, 5-10 ms of a start on
+// EGL (the offscreen driver). Loaded once, it is found at once. A GLX window loads it anyway.
+void LoadGlxLibrary() {
+  static void* const handle = dlopen("libGL.so.1", RTLD_LAZY | RTLD_LOCAL);
+  (void)handle;
+}
 }  // namespace
 
 ScreenArea PortraitArea(int width, int height) {
@@ -261,6 +270,7 @@ bool Window::Open(const WindowSettings& s, std::string& error) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
   }
+  LoadGlxLibrary();
   m.context = SDL_GL_CreateContext(m.window);
   if (!m.context) {
     error = std::string("cannot make a GL ES 3.0 context: ") + SDL_GetError();

@@ -11,6 +11,7 @@
 #include "content/Model3D.h"
 #include "content/Pictures.h"
 #include "content/SandboxScene.h"
+#include "content/SettingsArt.h"
 #include "content/Sounds.h"
 #include "content/WinPanelScene.h"
 #include "platform/World.h"
@@ -34,6 +35,17 @@ class WarmUp {
       WalkClip();
     });
     Start([] {
+      // Painted each start (they are not cached): half the build's own time on a warm one.
+      SettingsArt::ToggleOn();
+      SettingsArt::ToggleOff();
+      SettingsArt::KnobOn();
+      SettingsArt::KnobOff();
+      SettingsArt::Speaker();
+      SettingsArt::MusicNote();
+      SettingsArt::Vibrate();
+      SettingsArt::Reload();
+      SettingsArt::Levels();
+      SettingsArt::Close();
       for (int i = 0; i < BodyVariantCount(); ++i) AvatarPortrait(i);
     });
     Start([] {

@@ -168,7 +168,54 @@ struct GpuTexture {
   GLuint name = 0;
   bool used = false;
   GLint minFilter = -1, magFilter = -1, wrap = -1;  // as last set on the texture
+  std::vector<std::vector<uint8_t>> mips;           // levels 1.. of a mipmapped texture
 };
+
+// Box-filters rows [y0, y1] of level 0 down the mip chain kept in `g` and sends each level's
+// changed rows (all of them when `fresh`). Made here rather than by glGenerateMipmap: a
+// software rasteriser draws mipmaps with shaders of its own, compiled on the first use of each
+// format (50-130 ms inside a first frame), and redraws every level whole for a few changed rows.
+void UpdateMips(GpuTexture& g, const Texture& tex, GLenum format, GLenum internal, int y0, int y1,
+                bool fresh) {
+  const int bpp = tex.BytesPerPixel();
+  const uint8_t* src = tex.Pixels().data();
+  int sw = tex.width(), sh = tex.height();
+  for (size_t level = 1; sw > 1 || sh > 1; ++level) {
+    const int dw = std::max(1, sw / 2), dh = std::max(1, sh / 2);
+    if (g.mips.size() < level) {
+      g.mips.emplace_back(static_cast<size_t>(dw) * static_cast<size_t>(dh * bpp));
+    }
+    std::vector<uint8_t>& dst = g.mips[level - 1];
+    y0 /= 2;
+    y1 = std::min(dh - 1, y1 / 2);
+    const auto row = [&](const uint8_t* base, int y, int width) {
+      return base + static_cast<size_t>(y) * static_cast<size_t>(width * bpp);
+    };
+    for (int y = y0; y <= y1; ++y) {
+      const uint8_t* r0 = row(src, std::min(2 * y, sh - 1), sw);
+      const uint8_t* r1 = row(src, std::min(2 * y + 1, sh - 1), sw);
+      uint8_t* out = dst.data() + static_cast<size_t>(y) * static_cast<size_t>(dw * bpp);
+      for (int x = 0; x < dw; ++x) {
+        const int a = std::min(2 * x, sw - 1) * bpp, b = std::min(2 * x + 1, sw - 1) * bpp;
+        for (int c = 0; c < bpp; ++c) {
+          out[x * bpp + c] =
+              static_cast<uint8_t>((r0[a + c] + r0[b + c] + r1[a + c] + r1[b + c] + 2) >> 2);
+        }
+      }
+    }
+    const auto glLevel = static_cast<GLint>(level);
+    if (fresh) {
+      glTexImage2D(GL_TEXTURE_2D, glLevel, static_cast<GLint>(internal), dw, dh, 0, format,
+                   GL_UNSIGNED_BYTE, dst.data());
+    } else {
+      glTexSubImage2D(GL_TEXTURE_2D, glLevel, 0, y0, dw, y1 - y0 + 1, format, GL_UNSIGNED_BYTE,
+                      row(dst.data(), y0, dw));
+    }
+    src = dst.data();
+    sw = dw;
+    sh = dh;
+  }
+}
 
 struct MeshVertex {
   float pos[3];
@@ -605,7 +652,7 @@ class GlesBackend final : public RenderBackend {
       tex.gpuHandle = HandleOf(s);
       tex.ClearDirty();
       slot = static_cast<int>(s);
-      if (tex.mipmaps()) glGenerateMipmap(GL_TEXTURE_2D);
+      if (tex.mipmaps()) UpdateMips(g, tex, format, internal, 0, tex.height() - 1, true);
       LogGlError(("uploading the texture \"" + tex.name + "\"").c_str());
     } else {
       glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(slot)].name);
@@ -615,7 +662,10 @@ class GlesBackend final : public RenderBackend {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, tex.width(), rows, format, GL_UNSIGNED_BYTE,
                         tex.Row(y0));
         tex.ClearDirty();
-        if (tex.mipmaps()) glGenerateMipmap(GL_TEXTURE_2D);
+        if (tex.mipmaps()) {
+          UpdateMips(textures_[static_cast<size_t>(slot)], tex, format, internal, y0, y0 + rows - 1,
+                     false);
+        }
         LogGlError(("updating the texture \"" + tex.name + "\"").c_str());
       }
     }

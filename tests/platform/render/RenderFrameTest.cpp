@@ -181,6 +181,31 @@ TEST_F(RenderFrameTest, TextureChangesReachTheScreenOnTheNextFrame) {
   EXPECT_TRUE(Near(PixelOf({-0.5f, 1.5f, 3}), Color(0, 0, 1)));
 }
 
+// Drawn a few pixels wide, a mipmapped texture shows its deep levels: the average of its
+// pixels, also after a change to part of its rows (odd level sizes on the way down).
+TEST_F(RenderFrameTest, MipmapsFollowTheTextureDownToItsSmallestLevels) {
+  auto* r = AddQuad("Tiny", {0, 0, 3}, 0.05f, Color(1, 1, 1), BlendMode::Opaque, false);
+  auto tex = std::make_shared<Texture>(64, 48, TextureFormat::RGBA8, true);
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) tex->SetPixel(x, y, (x + y) % 2 ? Color::White() : Color::Black());
+  }
+  r->material->mainTexture = tex;
+  world->Step(1.0 / 60);
+  EXPECT_TRUE(Near(PixelOf({0, 0, 3}), Color(0.5f, 0.5f, 0.5f), 0.1f));
+  tex->Fill(Color(0, 1, 0));
+  tex->Apply();
+  world->Step(1.0 / 60);
+  EXPECT_TRUE(Near(PixelOf({0, 0, 3}), Color(0, 1, 0)));
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 64; ++x) tex->SetPixel(x, y, Color(1, 0, 0));
+  }
+  world->Step(1.0 / 60);
+  const Color mixed = PixelOf({0, 0, 3});
+  EXPECT_GT(mixed.r, 0.2f);
+  EXPECT_GT(mixed.g, 0.2f);
+  EXPECT_LT(mixed.b, 0.05f);
+}
+
 TEST_F(RenderFrameTest, SamplingSettingsChangedAfterTheFirstDrawTakeEffect) {
   // Tiled twice across the quad: repeating shows the left column again on the right half,
   // clamped the right half takes the edge texel.

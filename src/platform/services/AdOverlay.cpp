@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/AssetCache.h"
 #include "platform/RectTransform.h"
 #include "platform/World.h"
 #include "platform/render/Sprite.h"
@@ -21,13 +22,25 @@ const Color kMuted = Color::Hex(0x8C7C99);
 const Color kAccent = Color::Hex(0xFF6F9F);
 const Color kBadge = Color::Hex(0xFFD24D);
 
+// The ad's pictures are painted once and kept in the asset cache, as the game's own are: the
+// overlay is built at every start.
+TexturePtr Cached(const char* name, const std::function<void(Texture&)>& paint, int w = 128,
+                  int h = 128) {
+  return AssetCache::GetTexture(name, "1", [&] {
+    auto t = std::make_shared<Texture>(w, h);
+    t->name = name;
+    t->Fill(Color(1, 1, 1, 0));
+    paint(*t);
+    t->Apply();
+    return t;
+  });
+}
+
 SpritePtr Rounded() {
   static SpritePtr sprite = [] {
-    auto t = std::make_shared<Texture>(128, 128);
-    t->name = "ad_rounded";
-    t->Fill(Color(1, 1, 1, 0));
-    Painter(*t).RoundedRect(Rect(0, 0, 128, 128), 44, Color::White());
-    t->Apply();
+    TexturePtr t = Cached("ad_rounded", [](Texture& t) {
+      Painter(t).RoundedRect(Rect(0, 0, 128, 128), 44, Color::White());
+    });
     SpritePtr s = Sprite::FromTexture(t, "ad_rounded");
     s->border = {48, 48, 48, 48};
     return s;
@@ -37,11 +50,9 @@ SpritePtr Rounded() {
 
 SpritePtr Round() {
   static SpritePtr sprite = [] {
-    auto t = std::make_shared<Texture>(128, 128);
-    t->name = "ad_round";
-    t->Fill(Color(1, 1, 1, 0));
-    Painter(*t).Circle({64, 64}, 63, Color::White());
-    t->Apply();
+    TexturePtr t = Cached("ad_round", [](Texture& t) {
+      Painter(t).Circle({64, 64}, 63, Color::White());
+    });
     return Sprite::FromTexture(t, "ad_round");
   }();
   return sprite;
@@ -51,28 +62,29 @@ SpritePtr Round() {
 SpritePtr AdArt() {
   static SpritePtr sprite = [] {
     constexpr int w = 390, h = 310;
-    auto t = std::make_shared<Texture>(w, h);
-    t->name = "ad_art";
-    t->Fill(Color(1, 1, 1, 0));
-    Painter p(*t);
-    p.Fill([](Vec2 q) { return Sdf::Box(q, Rect(0, 0, w, h), 22); }, Rect(0, 0, w, h),
-           [](Vec2 q) { return Blend(Color::Hex(0xFFD9E6), Color::Hex(0x9FD3FF), q.y / h); });
-    p.Circle({318, 246}, 36, Color::Hex(0xFFC857));
-    p.Line({30, 236}, {360, 236}, 3, Color::Hex(0x6C5A7A));
-    const Color denim = Color::Hex(0x3F5E9C);
-    const Color seam = Color::Hex(0xF2B84B);
-    // Waistband, then the two legs flaring a little towards the hem.
-    p.Polygon({{140, 236}, {250, 236}, {252, 210}, {138, 210}}, denim);
-    p.Polygon({{138, 212}, {196, 212}, {190, 40}, {126, 40}}, denim);
-    p.Polygon({{194, 212}, {252, 212}, {264, 40}, {200, 40}}, denim);
-    p.Line({195, 208}, {195, 150}, 2, seam);
-    p.Line({150, 60}, {150, 200}, 2, Color::Hex(0x2C4577));
-    p.Line({240, 60}, {240, 200}, 2, Color::Hex(0x2C4577));
-    p.Circle({150, 236}, 8, Color::Hex(0xFF6F9F));
-    p.Circle({240, 236}, 8, Color::Hex(0xFF6F9F));
-    p.Polyline({{150, 200}, {172, 200}, {172, 180}, {150, 186}}, 2, seam);
-    p.Polyline({{240, 200}, {218, 200}, {218, 180}, {240, 186}}, 2, seam);
-    t->Apply();
+    TexturePtr t = Cached(
+        "ad_art",
+        [](Texture& t) {
+          Painter p(t);
+          p.Fill([](Vec2 q) { return Sdf::Box(q, Rect(0, 0, w, h), 22); }, Rect(0, 0, w, h),
+                 [](Vec2 q) { return Blend(Color::Hex(0xFFD9E6), Color::Hex(0x9FD3FF), q.y / h); });
+          p.Circle({318, 246}, 36, Color::Hex(0xFFC857));
+          p.Line({30, 236}, {360, 236}, 3, Color::Hex(0x6C5A7A));
+          const Color denim = Color::Hex(0x3F5E9C);
+          const Color seam = Color::Hex(0xF2B84B);
+          // Waistband, then the two legs flaring a little towards the hem.
+          p.Polygon({{140, 236}, {250, 236}, {252, 210}, {138, 210}}, denim);
+          p.Polygon({{138, 212}, {196, 212}, {190, 40}, {126, 40}}, denim);
+          p.Polygon({{194, 212}, {252, 212}, {264, 40}, {200, 40}}, denim);
+          p.Line({195, 208}, {195, 150}, 2, seam);
+          p.Line({150, 60}, {150, 200}, 2, Color::Hex(0x2C4577));
+          p.Line({240, 60}, {240, 200}, 2, Color::Hex(0x2C4577));
+          p.Circle({150, 236}, 8, Color::Hex(0xFF6F9F));
+          p.Circle({240, 236}, 8, Color::Hex(0xFF6F9F));
+          p.Polyline({{150, 200}, {172, 200}, {172, 180}, {150, 186}}, 2, seam);
+          p.Polyline({{240, 200}, {218, 200}, {218, 180}, {240, 186}}, 2, seam);
+        },
+        w, h);
     return Sprite::FromTexture(t, "ad_art");
   }();
   return sprite;

@@ -1,11 +1,13 @@
 // The memory peer of a headless run: the least an SDL + GL ES 3.0 program does to show frames
 // on the same 1080 x 1920 offscreen window. It clears and fences each frame, as the game's
-// headless present does, so the two differ only by what the game itself holds.
+// headless present does, so the two differ only by what the game itself holds. With
+// DENIM_FIRST_FRAME_CLOCK set it prints when its first frame is drawn, as the game does.
 //
 //   bench_peer_gles [FRAMES]     (default 600)
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
   }
   SDL_GL_MakeCurrent(window, context);
   GLsync pending = nullptr;
+  bool clock = std::getenv("DENIM_FIRST_FRAME_CLOCK") != nullptr;
   for (int i = 0; i < frames; ++i) {
     glViewport(0, 0, 1080, 1920);
     glClearColor(0.96f, 0.93f, 0.95f, 1);
@@ -42,6 +45,15 @@ int main(int argc, char** argv) {
       glDeleteSync(pending);
     }
     pending = fence;
+    if (clock) {
+      clock = false;
+      unsigned char first[4] = {};
+      glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, first);  // waits for the frame
+      const auto since = std::chrono::system_clock::now().time_since_epoch();
+      const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
+      std::fprintf(stderr, "peer: first frame at %lld.%09lld\n", ns / 1'000'000'000,
+                   ns % 1'000'000'000);
+    }
   }
   unsigned char pixel[4] = {};
   glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);

@@ -6,6 +6,7 @@
 
 #include "app/AutoPlayer.h"
 #include "app/EngineSession.h"
+#include "app/FirstFrameClock.h"
 #include "app/FocusPause.h"
 #include "app/RunServices.h"
 #include "app/SessionRecorder.h"
@@ -51,6 +52,7 @@ int RunWindowed(const Options& options, Window& window, Renderer& renderer,
     hooks.out = &std::cout;
     player.emplace(options.autoplay, options.seed, hooks);
   }
+  FirstFrameClock firstFrame;
   double last = Window::Now();
   // Real time at which a recorded session's game clock read 0.
   double origin = last;
@@ -69,6 +71,7 @@ int RunWindowed(const Options& options, Window& window, Renderer& renderer,
     if (recorder) recorder->Frame(world.time + dt);
     world.Step(dt);
     window.Swap();
+    firstFrame.Presented(renderer);
     if (recorder) {
       const double ahead = origin + world.time - Window::Now();
       if (ahead > 0.001) Window::Sleep(ahead);

@@ -4,6 +4,7 @@
 
 #include "app/AutoPlayer.h"
 #include "app/EngineSession.h"
+#include "app/FirstFrameClock.h"
 #include "app/FocusPause.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
@@ -80,7 +81,11 @@ int RunHeadless(const Options& o, const Script& script, const std::string& pictu
       if (world.frameCount > 0) frames.Write(*g.renderer, world.frameCount);
     };
   }
-  services.present = [&] { g.window.Swap(); };
+  FirstFrameClock firstFrame;
+  services.present = [&] {
+    g.window.Swap();
+    firstFrame.Presented(*g.renderer);
+  };
   std::optional<AutoPlayer> player;
   if (o.autoplay > 0) {
     AutoPlayer::Hooks hooks;

@@ -208,6 +208,8 @@ int main(int argc, char** argv) {
   // Headless runs stay silent (the trace still has every sound); a window plays through the
   // default device, or silently where there is none.
   Audio::Init(o.headless ? AudioMode::None : AudioMode::Default);
+  // Art and sound are made while the window opens; held until the run ends.
+  const std::shared_ptr<GameWarmUp> warmUp = BeginSceneWarmUp(o.scene);
   int status = 0;
   if (o.headless) {
     status = RunHeadless(o, script, pictures, recording);

@@ -18,14 +18,12 @@
 
 namespace denim {
 
-namespace {
-
 // The game's generated sounds and painted pictures, made on other threads while the scene is
 // built (the emoji stay on this one: the font is not shared between threads). Each is made once
 // per process and is the same whoever makes it; the build waits for them before its end.
-class WarmUp {
+class GameWarmUp {
  public:
-  WarmUp() {
+  GameWarmUp() {
     Start([] { Sounds::Get("music"); });
     Start([] {
       Pictures::Denim();
@@ -67,12 +65,12 @@ class WarmUp {
       GameArt::SoftDot();
     });
   }
-  ~WarmUp() {
+  ~GameWarmUp() {
     // A piece that failed fails again, with its message, where the scene asks for it.
     for (auto& f : tasks_) f.wait();
   }
-  WarmUp(const WarmUp&) = delete;
-  WarmUp& operator=(const WarmUp&) = delete;
+  GameWarmUp(const GameWarmUp&) = delete;
+  GameWarmUp& operator=(const GameWarmUp&) = delete;
 
  private:
   template <class F>
@@ -86,12 +84,20 @@ class WarmUp {
   std::vector<std::future<void>> tasks_;
 };
 
+namespace {
+
 void BuildGameSceneWarm() {
-  WarmUp warm;
+  // Begun before the window opened, the pieces are made or under way: these threads find them.
+  GameWarmUp warm;
   BuildGameScene();
 }
 
 }  // namespace
+
+std::shared_ptr<GameWarmUp> BeginSceneWarmUp(const std::string& scene) {
+  if (!scene.empty() && scene != "game") return nullptr;
+  return std::make_shared<GameWarmUp>();
+}
 
 void RegisterScenes() {
   World::RegisterScene(0, "game", BuildGameSceneWarm);

@@ -299,6 +299,7 @@ GLuint Link(const char* vs, const char* fs, int variant, const char* what) {
 class GlesBackend final : public RenderBackend {
  public:
   bool Init() {
+    PrimeScreen();
     // The colour programs draw every frame's UI; the mesh variants are linked when first drawn
     // with (a start-up links the few its scene uses, not all twelve).
     for (int v = 0; v < kColorVariants; ++v) {
@@ -344,6 +345,16 @@ class GlesBackend final : public RenderBackend {
       Mesh::SetGpuReleaser(nullptr);
       Texture::SetGpuReleaser(nullptr);
     }
+  }
+
+  // The first touch of the screen's fresh colour and depth memory costs a software rasteriser
+  // ~10 ms of page faults. Cleared and flushed now, that runs on its threads while the scene
+  // is built, not while the first frame waits. Nothing is shown: the first frame clears again.
+  static void PrimeScreen() {
+    glBindFramebuffer(GL_FRAMEBUFFER, g_screen);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFlush();
   }
 
   void BeginFrame(int width, int height, Color clear) override {

@@ -12,6 +12,8 @@
 #include <future>
 #include <map>
 #include <numbers>
+#include <system_error>
+#include <vector>
 
 #include "platform/AssetCache.h"
 
@@ -60,16 +62,32 @@ class Mix {
   Mix(double seconds, bool ring) : data_(static_cast<size_t>(Frames(seconds)), 0.0f), ring_(ring) {}
 
   void Add(int frame, float v) {
-    const int n = static_cast<int>(data_.size());
-    if (ring_) frame = ((frame % n) + n) % n;
-    if (frame >= 0 && frame < n) data_[static_cast<size_t>(frame)] += v;
+    frame = Place(frame);
+    if (frame >= lo_ && frame < hi_) data_[static_cast<size_t>(frame)] += v;
+  }
+  // Whether a write to `frame` lands: a note skips the samples that would not.
+  bool Wants(int frame) const {
+    frame = Place(frame);
+    return frame >= lo_ && frame < hi_;
+  }
+  // Only frames lo..hi-1 are mixed; the rest stay silent. A stretch of a loop is made so, on
+  // its own thread, and every frame still sums the same notes in the same order.
+  void Keep(int lo, int hi) {
+    lo_ = std::max(0, lo);
+    hi_ = std::min(size(), hi);
   }
   int size() const { return static_cast<int>(data_.size()); }
   std::vector<float>& data() { return data_; }
 
  private:
+  int Place(int frame) const {
+    const int n = size();
+    return ring_ ? ((frame % n) + n) % n : frame;
+  }
   std::vector<float> data_;
   bool ring_;
+  int lo_ = 0;
+  int hi_ = size();
 };
 
 // Attack then exponential decay; `tau` seconds to fall to 1/e.
@@ -91,6 +109,7 @@ void Bell(Mix& m, double start, double freq, double amp, double seconds, double 
   const int first = Frames(start);
   const int n = Frames(seconds);
   for (int i = 0; i < n; ++i) {
+    if (!m.Wants(first + i)) continue;
     const double t = i / kRate;
     const double p = kTwoPi * freq * t;
     const double tone = std::sin(p) + bright * std::sin(2 * p) * std::exp(-t / (tau * 0.5)) +
@@ -132,6 +151,7 @@ void Pad(Mix& m, double start, double freq, double amp, double seconds) {
   const int first = Frames(start);
   const int n = Frames(seconds);
   for (int i = 0; i < n; ++i) {
+    if (!m.Wants(first + i)) continue;
     const double t = i / kRate;
     const double swell = std::sin(std::numbers::pi * i / n);
     const double tone = std::sin(kTwoPi * freq * t) + 0.6 * std::sin(kTwoPi * freq * 1.004 * t) +
@@ -248,20 +268,50 @@ std::vector<float> MakeCatwalk() {
   return Finish(m, 0.5f, false);
 }
 
-std::vector<float> MakeMusic() {
-  constexpr double kBar = 2.0;
-  Mix m(4 * kBar, true);
+constexpr double kMusicBar = 2.0;
+
+// The music's notes, mixed into what `m` keeps.
+void PlayMusic(Mix& m) {
   // C, A minor, F, G: a pad chord a bar with a plucked arpeggio over it.
   const int chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
   for (int c = 0; c < 4; ++c) {
-    const double start = c * kBar;
-    for (int note : chords[c]) Pad(m, start - 0.3, Note(note - 12), 0.12, kBar + 0.6);
+    const double start = c * kMusicBar;
+    for (int note : chords[c]) Pad(m, start - 0.3, Note(note - 12), 0.12, kMusicBar + 0.6);
     for (int k = 0; k < 8; ++k) {
       const int note = chords[c][k % 3] + (k >= 4 ? 12 : 0);
-      Bell(m, start + k * kBar / 8, Note(note), 0.18, 0.9, 0.25, 0.15);
+      Bell(m, start + k * kMusicBar / 8, Note(note), 0.18, 0.9, 0.25, 0.15);
     }
   }
-  return Finish(m, 0.4f, false);
+}
+
+// The longest clip, and the one the first sound of a fresh start waits for: its stretches are
+// made side by side. The samples are the same as made in one go.
+std::vector<float> MakeMusic() {
+  constexpr int kStretches = 4;
+  auto stretch = [](int k) {
+    Mix m(4 * kMusicBar, true);
+    m.Keep(m.size() * k / kStretches, m.size() * (k + 1) / kStretches);
+    PlayMusic(m);
+    return m;
+  };
+  std::vector<std::future<Mix>> others;
+  for (int k = 1; k < kStretches; ++k) {
+    try {
+      others.push_back(std::async(std::launch::async, stretch, k));
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: the rest is made here
+    }
+  }
+  Mix whole = stretch(0);
+  std::vector<float>& out = whole.data();
+  const int n = whole.size();
+  for (int k = 1; k < kStretches; ++k) {
+    Mix part = k <= static_cast<int>(others.size()) ? others[k - 1].get() : stretch(k);
+    const auto lo = static_cast<size_t>(n * k / kStretches);
+    const auto hi = static_cast<size_t>(n * (k + 1) / kStretches);
+    std::copy(part.data().begin() + lo, part.data().begin() + hi, out.begin() + lo);
+  }
+  return Finish(whole, 0.4f, false);
 }
 
 std::map<std::string, AudioClipPtr> MakeAll() {

@@ -19,12 +19,17 @@
 namespace denim {
 
 // The game's generated sounds and painted pictures, made on other threads while the scene is
-// built (the emoji stay on this one: the font is not shared between threads). Each is made once
-// per process and is the same whoever makes it; the build waits for them before its end.
+// built. Each is made once per process and is the same whoever makes it; the build waits for
+// them before its end.
 class GameWarmUp {
  public:
   GameWarmUp() {
     Start([] { Sounds::Get("music"); });
+    Start([] {
+      // Drawn by the font engine, one at a time: a fresh start's longest wait after the music.
+      for (int i = 0; i < Pictures::kStickerCount; ++i) Pictures::Sticker(i);
+      for (int i = 0; i < Pictures::kBurstCount; ++i) Pictures::Burst(i);
+    });
     Start([] {
       Pictures::Denim();
       for (int i = 0; i < BodyVariantCount(); ++i) BodyMaterial(i);

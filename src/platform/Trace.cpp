@@ -1,6 +1,7 @@
 #include "platform/Trace.h"
 
 #include <cmath>
+#include <mutex>
 
 #include "platform/Files.h"
 
@@ -13,6 +14,9 @@ struct TraceState {
   std::vector<std::string> lines;
   int64_t frame = 0;
   double time = 0;
+  // A warm-up thread may log (a damaged cache entry) while the game's thread traces. Recursive:
+  // a failed write is logged, and the log line is traced.
+  std::recursive_mutex mutex;
 };
 
 TraceState& State() {
@@ -28,6 +32,7 @@ double RoundedTime(double t) {
 
 bool Trace::Open(const std::string& path, std::string* error) {
   Close();
+  std::lock_guard<std::recursive_mutex> lock(State().mutex);
   FileStream& file = State().file;
   if (file.Open(path, FileStream::Start::Fresh)) return true;
   if (error) *error = file.Error();
@@ -36,11 +41,13 @@ bool Trace::Open(const std::string& path, std::string* error) {
 
 void Trace::CaptureToMemory() {
   Close();
+  std::lock_guard<std::recursive_mutex> lock(State().mutex);
   State().memory = true;
 }
 
 bool Trace::Close() {
   TraceState& s = State();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
   const bool ok = s.file.Close();
   s.memory = false;
   s.lines.clear();
@@ -53,7 +60,8 @@ bool Trace::IsOn() {
 
 void Trace::Emit(const char* ev, const Json& fields) {
   TraceState& s = State();
-  if (!IsOn()) return;
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  if (!s.file.IsOpen() && !s.memory) return;
   Json line;
   line["f"] = s.frame;
   line["t"] = RoundedTime(s.time);
@@ -84,6 +92,7 @@ std::vector<Json> Trace::Events(const std::string& ev) {
 }
 
 void Trace::SetClock(int64_t frame, double gameTime) {
+  std::lock_guard<std::recursive_mutex> lock(State().mutex);
   State().frame = frame;
   State().time = gameTime;
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -50,6 +51,13 @@ struct FontState {
 FontState& State() {
   static FontState s;
   return s;
+}
+
+// The font engine and its open faces are shared: one caller at a time, from any thread (the
+// start draws its emoji on a warm-up thread while the scene is built).
+std::mutex& EngineMutex() {
+  static std::mutex m;
+  return m;
 }
 
 void ReportOnce(const std::string& key, const std::string& line) {
@@ -139,6 +147,22 @@ TexturePtr FitSquare(const Texture& src, int size) {
   for (std::thread& t : threads) t.join();
   return out;
 }
+
+// The emoji at the font's own size; nullptr when it cannot be drawn (said once).
+TexturePtr RawEmoji(const std::string& utf8) {
+  std::lock_guard<std::mutex> lock(EngineMutex());
+  TTF_Font* font = OpenFont(State().emojiPath, kEmojiStrike);
+  SDL_Surface* s =
+      font ? TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
+  if (!s) {
+    if (font)
+      ReportOnce("emoji:" + utf8, std::string("fonts: cannot render an emoji: ") + TTF_GetError());
+    return nullptr;
+  }
+  TexturePtr raw = FromSurface(s);
+  SDL_FreeSurface(s);
+  return raw;
+}
 }  // namespace
 
 std::string Fonts::DefaultTextFontPath() {
@@ -148,18 +172,22 @@ const std::string& Fonts::TextFontPath() {
   return State().textPath;
 }
 void Fonts::SetTextFontPath(const std::string& path) {
+  std::lock_guard<std::mutex> lock(EngineMutex());
   State().textPath = path;
 }
 std::string Fonts::EmojiFontPath() {
+  std::lock_guard<std::mutex> lock(EngineMutex());
   return State().emojiPath;
 }
 void Fonts::SetEmojiFontPath(const std::string& path) {
+  std::lock_guard<std::mutex> lock(EngineMutex());
   State().emojiPath = path;
 }
 
 TexturePtr Fonts::RenderText(const std::string& utf8, int pixelSize, int wrapWidth, int hAlign) {
   if (utf8.empty() || pixelSize <= 0) return nullptr;
-  TTF_Font* font = OpenFont(TextFontPath(), std::clamp(pixelSize, 1, 1000));
+  std::lock_guard<std::mutex> lock(EngineMutex());
+  TTF_Font* font = OpenFont(State().textPath, std::clamp(pixelSize, 1, 1000));
   if (!font) return nullptr;
   const SDL_Color white{255, 255, 255, 255};
   SDL_Surface* s = nullptr;
@@ -182,7 +210,8 @@ TexturePtr Fonts::RenderText(const std::string& utf8, int pixelSize, int wrapWid
 }
 
 Vec2 Fonts::MeasureText(const std::string& utf8, int pixelSize) {
-  TTF_Font* font = OpenFont(TextFontPath(), std::clamp(pixelSize, 1, 1000));
+  std::lock_guard<std::mutex> lock(EngineMutex());
+  TTF_Font* font = OpenFont(State().textPath, std::clamp(pixelSize, 1, 1000));
   int w = 0, h = 0;
   if (!font || TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) return {0, 0};
   return {static_cast<float>(w), static_cast<float>(h)};
@@ -190,16 +219,7 @@ Vec2 Fonts::MeasureText(const std::string& utf8, int pixelSize) {
 
 TexturePtr Fonts::RenderEmoji(const std::string& utf8, int size) {
   size = std::max(1, size);
-  TTF_Font* font = OpenFont(EmojiFontPath(), kEmojiStrike);
-  SDL_Surface* s =
-      font ? TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
-  if (!s) {
-    if (font)
-      ReportOnce("emoji:" + utf8, std::string("fonts: cannot render an emoji: ") + TTF_GetError());
-    return Placeholder(size);
-  }
-  TexturePtr raw = FromSurface(s);
-  SDL_FreeSurface(s);
+  TexturePtr raw = RawEmoji(utf8);
   if (!raw) return Placeholder(size);
   TexturePtr t = FitSquare(*raw, size);
   t->name = "emoji";

@@ -1,7 +1,8 @@
 // Text and emoji rasterised through the TrueType backend (SDL2_ttf inside Fonts.cpp only).
 // Text is rendered white (its alpha is the glyph coverage) so a label's colour tints it
 // without a re-render. A missing font or a failed render logs one line per font and gives
-// nullptr; Placeholder() is the visible stand-in callers show then.
+// nullptr; Placeholder() is the visible stand-in callers show then. Any thread may draw: the
+// font engine takes one caller at a time. The font paths are set before drawing starts.
 #pragma once
 
 #include <string>

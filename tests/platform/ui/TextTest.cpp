@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "platform/Camera.h"
 #include "platform/RectTransform.h"
 #include "platform/Trace.h"
@@ -110,6 +113,31 @@ TEST_F(TextFixture, BestFitShrinksALongLine) {
   Draw();
   ASSERT_NE(label->RenderedTexture(), nullptr);
   EXPECT_LE(label->RenderedTexture()->width(), 300 + 1);  // 600 units at scale 0.5
+}
+
+// A start draws its emoji on warm-up threads while the scene's labels are drawn on its own.
+TEST_F(TextFixture, ThreadsDrawingAtOnceGetWhatOneThreadGets) {
+  const TexturePtr text = Fonts::RenderText("Customer 12", 48);
+  const TexturePtr emoji = Fonts::RenderEmoji("\U0001F525", 96);
+  ASSERT_TRUE(text && emoji);
+  ASSERT_FALSE(Fonts::IsPlaceholder(emoji.get()));
+  std::vector<int> same(6, 0);
+  std::vector<std::thread> threads;
+  for (int k = 0; k < 6; ++k) {
+    threads.emplace_back([&, k] {
+      for (int i = 0; i < 4; ++i) {
+        const TexturePtr t =
+            k % 2 ? Fonts::RenderEmoji("\U0001F525", 96) : Fonts::RenderText("Customer 12", 48);
+        const TexturePtr& want = k % 2 ? emoji : text;
+        if (t && t->Pixels() == want->Pixels()) ++same[static_cast<size_t>(k)];
+        Fonts::MeasureText("Customer 12", 40 + i);
+        Trace::Emit("drawn", {{"thread", k}});
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(same, std::vector<int>(6, 4));
+  EXPECT_EQ(Trace::Events("drawn").size(), 24u);
 }
 
 }  // namespace

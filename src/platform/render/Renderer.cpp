@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "platform/physics/TriangleBvh.h"
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -38,6 +40,34 @@ std::shared_ptr<Texture> MakeSoftDisc(int size, float hardness, const char* name
     }
   }
   return t;
+}
+
+bool IsBackground(const DrawItem& item) {
+  return item.material && item.material->background;
+}
+
+// Screen points whose rays must all meet a background for it to cover the view: the border,
+// where a backdrop that falls short shows first, and a coarse grid inside.
+std::vector<Vec2> CoverageSamples(Vec2 screen) {
+  std::vector<Vec2> out;
+  const float x0 = 0.5f, y0 = 0.5f, x1 = screen.x - 0.5f, y1 = screen.y - 0.5f;
+  constexpr int kEdge = 8;
+  for (int i = 0; i <= kEdge; ++i) {
+    const float f = static_cast<float>(i) / kEdge;
+    const float x = x0 + (x1 - x0) * f, y = y0 + (y1 - y0) * f;
+    out.insert(out.end(), {{x, y0}, {x, y1}, {x0, y}, {x1, y}});
+  }
+  for (int i = 1; i < 4; ++i) {
+    for (int j = 1; j < 6; ++j) out.push_back({screen.x * i / 4, screen.y * j / 6});
+  }
+  return out;
+}
+
+template <class T>
+void AppendBytes(std::string& key, const T& value) {
+  char bytes[sizeof(T)];
+  std::memcpy(bytes, &value, sizeof(T));
+  key.append(bytes, sizeof(T));
 }
 
 void PushQuad(std::vector<UiVertex>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color col) {
@@ -96,6 +126,7 @@ void Renderer::RenderFrame(World& world) {
   plan_.uiParticles.clear();
   plan_.uiParticleVertices.clear();
   plan_.hasCamera = false;
+  plan_.clearColour = true;
   Camera* camera = Camera::main.Get();
   if (camera && camera->isActiveAndEnabled()) Plan(world, *camera);
   PlanUiParticles(world);
@@ -208,7 +239,56 @@ void Renderer::Plan(World& world, const Camera& camera) {
     if (a.queue != b.queue) return a.queue < b.queue;
     return a.farDepth < b.farDepth;
   });
+  // Backgrounds test no depth, so they go first, the farthest first.
+  const auto others = std::stable_partition(p.opaque.begin(), p.opaque.end(), IsBackground);
+  std::stable_sort(p.opaque.begin(), others,
+                   [](const DrawItem& a, const DrawItem& b) { return a.farDepth > b.farDepth; });
+  p.clearColour = others == p.opaque.begin() || !BackgroundCoversView(camera);
   SortBackToFront(p.transparent);
+}
+
+bool Renderer::BackgroundCoversView(const Camera& camera) {
+  const Vec2 screen = Camera::ScreenSize();
+  std::string key;
+  AppendBytes(key, plan_.viewProjection);
+  AppendBytes(key, screen);
+  AppendBytes(key, camera.farClipPlane);
+  for (const DrawItem& item : plan_.opaque) {
+    if (!IsBackground(item)) break;
+    AppendBytes(key, item.mesh);
+    AppendBytes(key, item.mesh->version);
+    AppendBytes(key, item.model);
+  }
+  if (key == coverKey_) return covered_;
+  coverKey_ = std::move(key);
+
+  std::vector<Vec3> corners;  // the backgrounds' triangles in the world, three corners each
+  for (const DrawItem& item : plan_.opaque) {
+    if (!IsBackground(item)) break;
+    const Mesh& mesh = *item.mesh;
+    if (!mesh.Validate()) return covered_ = false;  // the backend will not draw it
+    for (uint32_t i : mesh.indices)
+      corners.push_back(Vec3(item.model * Vec4(mesh.positions[i], 1)));
+  }
+  const Vec3 camPos = camera.transform()->Position();
+  const Vec3 camFwd = camera.transform()->Forward();
+  auto meets = [&](const Ray& ray) {
+    for (size_t i = 0; i + 2 < corners.size(); i += 3) {
+      float t = 0, u = 0, v = 0;
+      if (!RayTriangle(ray.origin, ray.direction, corners[i], corners[i + 1], corners[i + 2], t, u,
+                       v)) {
+        continue;
+      }
+      if (glm::dot(ray.origin + ray.direction * t - camPos, camFwd) <= camera.farClipPlane) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (Vec2 at : CoverageSamples(screen)) {
+    if (!meets(camera.ScreenPointToRay(at))) return covered_ = false;
+  }
+  return covered_ = true;
 }
 
 void Renderer::PlanUiParticles(World& world) {
@@ -235,7 +315,7 @@ void Renderer::PlanUiParticles(World& world) {
 void Renderer::Draw() {
   const Vec2 screen = Camera::ScreenSize();
   const int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
-  backend_->BeginFrame(w, h, plan_.hasCamera ? plan_.clear : Color::Black());
+  backend_->BeginFrame(w, h, plan_.hasCamera ? plan_.clear : Color::Black(), plan_.clearColour);
   for (const DrawItem& item : plan_.opaque) {
     MeshDraw d{item.model, plan_.viewProjection, item.material, plan_.lighting, false};
     backend_->DrawMesh(*item.mesh, d);

@@ -346,14 +346,14 @@ class GlesBackend final : public RenderBackend {
     }
   }
 
-  void BeginFrame(int width, int height, Color clear) override {
+  void BeginFrame(int width, int height, Color clear, bool clearColour) override {
     glBindFramebuffer(GL_FRAMEBUFFER, g_screen);
     glViewport(0, 0, width, height);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(clear.r, clear.g, clear.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(clearColour ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
   }
@@ -370,7 +370,14 @@ class GlesBackend final : public RenderBackend {
     if (!program) return;
     const MeshProgram& p = *program;
     glUseProgram(p.id);
-    glEnable(GL_DEPTH_TEST);
+    // A background tests no depth: with nothing to read or write per pixel, a software
+    // rasteriser fills the tiles it covers whole.
+    const bool background = mat.background && !d.transparent;
+    if (background) {
+      glDisable(GL_DEPTH_TEST);
+    } else {
+      glEnable(GL_DEPTH_TEST);
+    }
     glDepthMask(d.transparent ? GL_FALSE : GL_TRUE);
     // Our frame is left-handed: a face turned to the camera winds clockwise on screen.
     const bool cull = mat.cullBack && !d.transparent;

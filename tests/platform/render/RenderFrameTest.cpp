@@ -139,6 +139,25 @@ TEST_F(RenderFrameTest, NearerOpaqueMeshHidesFartherWhateverTheOrder) {
   EXPECT_TRUE(Near(PixelOf({1.2f, 0, 6}), Color(0, 1, 0)));
 }
 
+TEST_F(RenderFrameTest, BackgroundLiesBehindEverythingAndLeavesNoStalePixels) {
+  // A backdrop filling the view: the frame clears only depth, and what stands before the
+  // backdrop shows even where the backdrop is nearer (it tests and writes no depth).
+  MeshRenderer* back = AddQuad("Backdrop", {0, 0, 5}, 40, Color(0, 1, 0), BlendMode::Opaque, false);
+  back->material->background = true;
+  AddQuad("Behind", {0, 0, 8}, 1, Color(1, 0, 0), BlendMode::Opaque, false);
+  world->Step(1.0 / 60);
+  EXPECT_FALSE(renderer->LastPlan().clearColour);
+  EXPECT_TRUE(Near(PixelOf({0, 0, 8}), Color(1, 0, 0)));
+  EXPECT_TRUE(Near(PixelAt(0, 0), Color(0, 1, 0)));
+  // Shrunk to the middle, it no longer fills the view: the rest is the background colour
+  // again, not the last frame's green.
+  back->transform()->localScale = {0.05f, 0.05f, 1};
+  world->Step(1.0 / 60);
+  EXPECT_TRUE(renderer->LastPlan().clearColour);
+  EXPECT_TRUE(Near(PixelAt(0, 0), camera->backgroundColor));
+  EXPECT_TRUE(Near(PixelAt(kWidth - 1, kHeight - 1), camera->backgroundColor));
+}
+
 TEST_F(RenderFrameTest, TransparentDrawsBackToFront) {
   // Made near-first: drawn in creation order the far one would end up on top.
   AddQuad("Near", {0, 0, 4}, 1, Color(1, 0, 0, 0.5f), BlendMode::Transparent, false);

@@ -47,7 +47,9 @@ out vec3 vNormal;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+#ifndef LIGHT_IN_COLOR
 out vec3 vLight;
+#endif
 #endif
 #ifdef HAS_TEX
 out vec2 vUv;
@@ -61,13 +63,18 @@ void main() {
   float len = length(normal);
   vec3 n = len > 1e-5 ? normal / len : vec3(0.0, 1.0, 0.0);
   float diffuse = max(dot(n, -uLightDir), 0.0);
-  vLight = uAmbient + uLightColor * diffuse;
+  vec3 light = uAmbient + uLightColor * diffuse;
 #endif
 #ifdef HAS_TEX
   vUv = aUv * uUvST.xy + uUvST.zw;
 #endif
 #ifdef VERTEX_COLOR
   vColor = aColor;
+#endif
+#ifdef LIGHT_IN_COLOR
+  vColor.rgb *= light;
+#elif defined(VERTEX_LIT)
+  vLight = light;
 #endif
   gl_Position = uViewProj * uModel * vec4(aPos, 1.0);
 }
@@ -81,7 +88,7 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 #endif
-#ifdef VERTEX_LIT
+#if defined(VERTEX_LIT) && !defined(LIGHT_IN_COLOR)
 in vec3 vLight;
 #endif
 #ifdef HAS_TEX
@@ -107,7 +114,7 @@ void main() {
   float diffuse = max(dot(n, -uLightDir), 0.0);
   base.rgb *= uAmbient + uLightColor * diffuse;
 #endif
-#ifdef VERTEX_LIT
+#if defined(VERTEX_LIT) && !defined(LIGHT_IN_COLOR)
   base.rgb *= vLight;
 #endif
   fragColor = base;
@@ -255,6 +262,9 @@ GLuint Compile(GLenum type, const char* src, int variant, const char* what) {
   if (variant & kLit) head += "#define LIT\n";
   if (variant & kVertexLit) head += "#define VERTEX_LIT\n";
   if (variant & kVertexColor) head += "#define VERTEX_COLOR\n";
+  // Light worked out per vertex rides in the vertex colour: one value to interpolate per
+  // pixel instead of two (a backdrop's gradient under its light, over the whole screen).
+  if ((variant & kVertexLit) && (variant & kVertexColor)) head += "#define LIGHT_IN_COLOR\n";
   const char* parts[] = {head.c_str(), src};
   glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);

@@ -115,6 +115,14 @@ TEST_F(RenderFrameTest, VertexColoursBlendAcrossAndTintTheMaterial) {
   world->Step(1.0 / 60);
   EXPECT_TRUE(Near(PixelOf({0, 0, 5}), Color(0.5f, 0.5f, 0.5f), 0.02f));
   EXPECT_TRUE(Near(PixelOf({0, -0.9f, 5}), Color(0.95f, 0.5f, 0.05f), 0.03f));
+  // Lit per vertex, the light multiplies the colours: 0.2 ambient + 0.6 head-on.
+  AddFrontLight(0.6f);
+  r->material->lit = true;
+  r->material->lightPerVertex = true;
+  world->Step(1.0 / 60);
+  EXPECT_TRUE(Near(PixelOf({0, 0, 5}), Color(0.4f, 0.4f, 0.4f), 0.02f));
+  EXPECT_TRUE(Near(PixelOf({0, -0.9f, 5}), Color(0.76f, 0.4f, 0.04f), 0.03f));
+  r->material->lit = false;
   // The same mesh without colours is the plain material colour.
   mesh->colors.clear();
   mesh->MarkChanged();

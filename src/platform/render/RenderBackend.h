@@ -24,6 +24,9 @@ struct MeshDraw {
   const Material* material = nullptr;
   Lighting lighting;
   bool transparent = false;  // alpha blending, depth read but not written
+  // The main texture lies at under about 1.4 texels a pixel where the mesh faces the camera,
+  // so its mipmaps would give the full-size level there: it is read without them.
+  bool textureFullSize = false;
 };
 
 // Vertex-coloured, textured triangles: sprites, particles, shadows, UI.

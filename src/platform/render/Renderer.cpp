@@ -42,6 +42,36 @@ std::shared_ptr<Texture> MakeSoftDisc(int size, float hardness, const char* name
   return t;
 }
 
+// Texture coordinate units per local unit over the mesh's surface (0 without coordinates).
+float UvDensity(const Mesh& mesh) {
+  if (mesh.uv.size() != mesh.positions.size()) return 0;
+  double uvArea = 0, area = 0;
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+    const Vec2 du = mesh.uv[b] - mesh.uv[a], dv = mesh.uv[c] - mesh.uv[a];
+    uvArea += std::abs(du.x * dv.y - du.y * dv.x) * 0.5;
+    area += glm::length(glm::cross(mesh.positions[b] - mesh.positions[a],
+                                   mesh.positions[c] - mesh.positions[a])) *
+            0.5;
+  }
+  return area > 0 ? static_cast<float>(std::sqrt(uvArea / area)) : 0;
+}
+
+// Screen pixels per world unit at `depth` along the camera's view axis.
+float PixelsPerUnit(const Camera& camera, float depth) {
+  const float h = Camera::ScreenSize().y;
+  if (camera.orthographic) return h / (2 * camera.orthographicSize);
+  const float tanHalf = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+  return depth > 0 ? h / (2 * depth * tanHalf) : 0;
+}
+
+// Mipmaps picked to the nearest level give the full-size one below this many texels a pixel.
+constexpr float kFullSizeTexels = 1.41421356f;
+
+bool FullSize(const DrawItem& item) {
+  return item.texelsPerPixel > 0 && item.texelsPerPixel < kFullSizeTexels;
+}
+
 bool IsBackground(const DrawItem& item) {
   return item.material && item.material->background;
 }
@@ -173,6 +203,16 @@ void Renderer::Plan(World& world, const Camera& camera) {
     float reach = 0;
     for (int i = 0; i < 3; ++i) reach += std::abs(glm::dot(Vec3(item.model[i]) * half[i], camFwd));
     item.farDepth = item.depth + reach;
+    const Texture* tex = item.material->mainTexture.get();
+    if (tex && tex->mipmaps() && mesh->Validate()) {
+      const Vec2 st = glm::abs(item.material->mainTextureScale);
+      // The model's scale, for local units to world units.
+      const float scale = std::cbrt(std::abs(glm::determinant(glm::mat3(item.model))));
+      const float texelsPerUnit = static_cast<float>(std::max(tex->width(), tex->height())) *
+                                  std::max(st.x, st.y) * UvDensity(*mesh) / std::max(scale, 1e-6f);
+      const float pixelsPerUnit = PixelsPerUnit(camera, item.farDepth);
+      item.texelsPerPixel = pixelsPerUnit > 0 ? texelsPerUnit / pixelsPerUnit : 1e9f;
+    }
     item.order = order++;
     item.name = o->name;
     (item.blend == BlendMode::Opaque ? p.opaque : p.transparent).push_back(std::move(item));
@@ -317,12 +357,14 @@ void Renderer::Draw() {
   const int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
   backend_->BeginFrame(w, h, plan_.hasCamera ? plan_.clear : Color::Black(), plan_.clearColour);
   for (const DrawItem& item : plan_.opaque) {
-    MeshDraw d{item.model, plan_.viewProjection, item.material, plan_.lighting, false};
+    MeshDraw d{item.model, plan_.viewProjection, item.material, plan_.lighting,
+               false,      FullSize(item)};
     backend_->DrawMesh(*item.mesh, d);
   }
   for (const DrawItem& item : plan_.transparent) {
     if (item.kind == DrawItem::Kind::Mesh) {
-      MeshDraw d{item.model, plan_.viewProjection, item.material, plan_.lighting, true};
+      MeshDraw d{item.model, plan_.viewProjection, item.material, plan_.lighting,
+                 true,       FullSize(item)};
       backend_->DrawMesh(*item.mesh, d);
       continue;
     }

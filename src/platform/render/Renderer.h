@@ -1,7 +1,8 @@
 // The frame's renderer: walks the scene after the frame's per-frame work (step 8), builds the
 // draw plan, and hands it to the backend in passes: backgrounds (untested, farthest first),
 // depth-tested opaque, then transparent sorted back to front, then UI (world-space commands,
-// then screen-space), then UI-space particles. Without a backend it still builds the plan, so ordering is testable headless.
+// then screen-space), then UI-space particles. Without a backend it still builds the plan, so
+// ordering is testable headless.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,9 @@ struct DrawItem {
   BlendMode blend = BlendMode::Opaque;
   float depth = 0;     // distance along the camera's view axis
   float farDepth = 0;  // meshes: that of the far side of their bounds
+  // Meshes with a mipmapped main texture: its texels per screen pixel at the far side of the
+  // bounds, where the surface faces the camera (0: none such).
+  float texelsPerPixel = 0;
   int queue = 0;       // material render queue, then sorting order
   uint32_t order = 0;  // creation order, the last tie-break
   std::string name;    // the object's, for tests and error lines

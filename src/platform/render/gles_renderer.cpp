@@ -372,7 +372,7 @@ class GlesBackend final : public RenderBackend {
     GpuMesh* g = Upload(mesh);
     if (!g || !g->valid || !d.material) return;
     const Material& mat = *d.material;
-    const bool hasTex = BindTexture(mat.mainTexture.get());
+    const bool hasTex = BindTexture(mat.mainTexture.get(), d.textureFullSize);
     const bool lit = mat.lit && !mesh.normals.empty();
     const int lighting = !lit ? 0 : (g->faceted || mat.lightPerVertex ? kVertexLit : kLit);
     const MeshProgram* program =
@@ -649,8 +649,10 @@ class GlesBackend final : public RenderBackend {
     return &g;
   }
 
-  // Binds `ctex` to unit 0, uploading what changed; false for none.
-  bool BindTexture(const Texture* ctex) {
+  // Binds `ctex` to unit 0, uploading what changed; false for none. `fullSize`: sampled from
+  // level 0 alone, mipmaps or not (a software rasteriser then skips working out a level per
+  // pixel).
+  bool BindTexture(const Texture* ctex, bool fullSize = false) {
     if (!ctex) return false;
     Texture& tex = const_cast<Texture&>(*ctex);  // upload state is a cache on the texture
     int slot = SlotOf(tex.gpuHandle, textures_.size());
@@ -689,8 +691,9 @@ class GlesBackend final : public RenderBackend {
     // Mipmaps are read bilinear from the nearest level: blending two levels doubles a
     // software rasteriser's fetches for a difference hard to see on cloth.
     const GLint minFilter =
-        tex.mipmaps() ? (tex.filterLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
-                      : (tex.filterLinear ? GL_LINEAR : GL_NEAREST);
+        tex.mipmaps() && !fullSize
+            ? (tex.filterLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
+            : (tex.filterLinear ? GL_LINEAR : GL_NEAREST);
     const GLint magFilter = tex.filterLinear ? GL_LINEAR : GL_NEAREST;
     const GLint wrap = tex.clampToEdge ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     GpuTexture& g = textures_[static_cast<size_t>(slot)];

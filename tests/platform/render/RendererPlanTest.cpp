@@ -117,6 +117,40 @@ TEST_F(RendererPlanTest, ColourIsClearedUnlessBackgroundsFillTheView) {
   }
 }
 
+TEST_F(RendererPlanTest, MipmappedTexturesKnowTheirTexelsPerPixel) {
+  // 200 pixels high, 60 degrees: 173.2 / d pixels a unit at depth d. A 64-texel texture over
+  // a unit quad is 64 texels a unit.
+  Camera::SetScreenSize(120, 200);
+  struct Case {
+    const char* what;
+    float z;
+    float scale;
+    float tiling;
+    bool mipmaps;
+    float texelsPerPixel;
+  };
+  const Case cases[] = {
+      {"near: magnified", 2, 1, 1, true, 64 * 2 / 173.2f},
+      {"far: minified", 8, 1, 1, true, 64 * 8 / 173.2f},
+      {"tiled twice", 2, 1, 2, true, 2 * 64 * 2 / 173.2f},
+      {"a mesh scaled up", 2, 2, 1, true, 64 * 2 / 173.2f / 2},
+      {"no mipmaps", 2, 1, 1, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneObject* o = AddMesh("Cloth", c.z, BlendMode::Opaque);
+    o->transform()->localScale = {c.scale, c.scale, c.scale};
+    Material& m = *o->GetComponent<MeshRenderer>()->material;
+    m.mainTexture = std::make_shared<Texture>(64, 64, TextureFormat::RGBA8, c.mipmaps);
+    m.mainTextureScale = {c.tiling, c.tiling};
+    world.Step(1.0 / 60);
+    ASSERT_EQ(renderer.LastPlan().opaque.size(), 1u);
+    EXPECT_NEAR(renderer.LastPlan().opaque[0].texelsPerPixel, c.texelsPerPixel, 0.01f);
+    world.Destroy(o);
+    world.Step(1.0 / 60);
+  }
+}
+
 TEST_F(RendererPlanTest, SkipsInactiveDisabledAndEmptyRenderers) {
   AddMesh("Hidden", 3, BlendMode::Opaque)->SetActive(false);
   AddMesh("Off", 3, BlendMode::Opaque)->GetComponent<MeshRenderer>()->SetEnabled(false);

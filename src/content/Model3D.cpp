@@ -920,6 +920,7 @@ SceneObject* BuildStudioBackdrop(Transform* parent) {
       auto m = std::make_shared<Material>();
       m->name = "StudioBackdrop";
       m->lightPerVertex = true;  // a gentle curve: its light barely changes across a triangle
+      m->background = true;      // behind all of the studio, and the studio's whole view
       return m;
     }();
   };

@@ -26,6 +26,10 @@ struct Material {
   int renderQueue = 0;  // later queues draw later within their pass
   // Opaque closed meshes: faces turned away from the camera are not drawn (half the fill).
   bool cullBack = false;
+  // The farthest thing in view (a studio backdrop, one surface without holes): drawn before
+  // the other opaque meshes, without the depth test and writing no depth, so what stands
+  // before it covers it. When such meshes fill the whole view the frame skips its colour clear.
+  bool background = false;
   // Pulls the faces towards the camera in the depth test by this many depth units, so a decal
   // drawn on the surface it was cut from wins at any distance. 0: none.
   float depthBias = 0;

@@ -24,6 +24,9 @@ struct MeshDraw {
   const Material* material = nullptr;
   Lighting lighting;
   bool transparent = false;  // alpha blending, depth read but not written
+  // The main texture lies at under about 1.4 texels a pixel where the mesh faces the camera,
+  // so its mipmaps would give the full-size level there: it is read without them.
+  bool textureFullSize = false;
 };
 
 // Vertex-coloured, textured triangles: sprites, particles, shadows, UI.
@@ -39,8 +42,9 @@ struct TriangleBatch {
 class RenderBackend {
  public:
   virtual ~RenderBackend() = default;
-  // Binds the screen, sets the viewport to width x height pixels and clears it.
-  virtual void BeginFrame(int width, int height, Color clear) = 0;
+  // Binds the screen, sets the viewport to width x height pixels and clears it; with
+  // `clearColour` false only its depth (opaque drawing will cover every pixel).
+  virtual void BeginFrame(int width, int height, Color clear, bool clearColour) = 0;
   virtual void DrawMesh(const Mesh& mesh, const MeshDraw& draw) = 0;
   virtual void DrawTriangles(const TriangleBatch& batch) = 0;
   // Sends what changed of `texture` (its dirty rows, or all of it the first time) now, as

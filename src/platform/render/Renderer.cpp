@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "platform/physics/TriangleBvh.h"
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -38,6 +40,64 @@ std::shared_ptr<Texture> MakeSoftDisc(int size, float hardness, const char* name
     }
   }
   return t;
+}
+
+// Texture coordinate units per local unit over the mesh's surface (0 without coordinates).
+float UvDensity(const Mesh& mesh) {
+  if (mesh.uv.size() != mesh.positions.size()) return 0;
+  double uvArea = 0, area = 0;
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+    const Vec2 du = mesh.uv[b] - mesh.uv[a], dv = mesh.uv[c] - mesh.uv[a];
+    uvArea += std::abs(du.x * dv.y - du.y * dv.x) * 0.5;
+    area += glm::length(glm::cross(mesh.positions[b] - mesh.positions[a],
+                                   mesh.positions[c] - mesh.positions[a])) *
+            0.5;
+  }
+  return area > 0 ? static_cast<float>(std::sqrt(uvArea / area)) : 0;
+}
+
+// Screen pixels per world unit at `depth` along the camera's view axis.
+float PixelsPerUnit(const Camera& camera, float depth) {
+  const float h = Camera::ScreenSize().y;
+  if (camera.orthographic) return h / (2 * camera.orthographicSize);
+  const float tanHalf = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+  return depth > 0 ? h / (2 * depth * tanHalf) : 0;
+}
+
+// Mipmaps picked to the nearest level give the full-size one below this many texels a pixel.
+constexpr float kFullSizeTexels = 1.41421356f;
+
+bool FullSize(const DrawItem& item) {
+  return item.texelsPerPixel > 0 && item.texelsPerPixel < kFullSizeTexels;
+}
+
+bool IsBackground(const DrawItem& item) {
+  return item.material && item.material->background;
+}
+
+// Screen points whose rays must all meet a background for it to cover the view: the border,
+// where a backdrop that falls short shows first, and a coarse grid inside.
+std::vector<Vec2> CoverageSamples(Vec2 screen) {
+  std::vector<Vec2> out;
+  const float x0 = 0.5f, y0 = 0.5f, x1 = screen.x - 0.5f, y1 = screen.y - 0.5f;
+  constexpr int kEdge = 8;
+  for (int i = 0; i <= kEdge; ++i) {
+    const float f = static_cast<float>(i) / kEdge;
+    const float x = x0 + (x1 - x0) * f, y = y0 + (y1 - y0) * f;
+    out.insert(out.end(), {{x, y0}, {x, y1}, {x0, y}, {x1, y}});
+  }
+  for (int i = 1; i < 4; ++i) {
+    for (int j = 1; j < 6; ++j) out.push_back({screen.x * i / 4, screen.y * j / 6});
+  }
+  return out;
+}
+
+template <class T>
+void AppendBytes(std::string& key, const T& value) {
+  char bytes[sizeof(T)];
+  std::memcpy(bytes, &value, sizeof(T));
+  key.append(bytes, sizeof(T));
 }
 
 void PushQuad(std::vector<UiVertex>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color col) {
@@ -96,6 +156,7 @@ void Renderer::RenderFrame(World& world) {
   plan_.uiParticles.clear();
   plan_.uiParticleVertices.clear();
   plan_.hasCamera = false;
+  plan_.clearColour = true;
   Camera* camera = Camera::main.Get();
   if (camera && camera->isActiveAndEnabled()) Plan(world, *camera);
   PlanUiParticles(world);
@@ -142,6 +203,16 @@ void Renderer::Plan(World& world, const Camera& camera) {
     float reach = 0;
     for (int i = 0; i < 3; ++i) reach += std::abs(glm::dot(Vec3(item.model[i]) * half[i], camFwd));
     item.farDepth = item.depth + reach;
+    const Texture* tex = item.material->mainTexture.get();
+    if (tex && tex->mipmaps() && mesh->Validate()) {
+      const Vec2 st = glm::abs(item.material->mainTextureScale);
+      // The model's scale, for local units to world units.
+      const float scale = std::cbrt(std::abs(glm::determinant(glm::mat3(item.model))));
+      const float texelsPerUnit = static_cast<float>(std::max(tex->width(), tex->height())) *
+                                  std::max(st.x, st.y) * UvDensity(*mesh) / std::max(scale, 1e-6f);
+      const float pixelsPerUnit = PixelsPerUnit(camera, item.farDepth);
+      item.texelsPerPixel = pixelsPerUnit > 0 ? texelsPerUnit / pixelsPerUnit : 1e9f;
+    }
     item.order = order++;
     item.name = o->name;
     (item.blend == BlendMode::Opaque ? p.opaque : p.transparent).push_back(std::move(item));
@@ -208,7 +279,56 @@ void Renderer::Plan(World& world, const Camera& camera) {
     if (a.queue != b.queue) return a.queue < b.queue;
     return a.farDepth < b.farDepth;
   });
+  // Backgrounds test no depth, so they go first, the farthest first.
+  const auto others = std::stable_partition(p.opaque.begin(), p.opaque.end(), IsBackground);
+  std::stable_sort(p.opaque.begin(), others,
+                   [](const DrawItem& a, const DrawItem& b) { return a.farDepth > b.farDepth; });
+  p.clearColour = others == p.opaque.begin() || !BackgroundCoversView(camera);
   SortBackToFront(p.transparent);
+}
+
+bool Renderer::BackgroundCoversView(const Camera& camera) {
+  const Vec2 screen = Camera::ScreenSize();
+  std::string key;
+  AppendBytes(key, plan_.viewProjection);
+  AppendBytes(key, screen);
+  AppendBytes(key, camera.farClipPlane);
+  for (const DrawItem& item : plan_.opaque) {
+    if (!IsBackground(item)) break;
+    AppendBytes(key, item.mesh);
+    AppendBytes(key, item.mesh->version);
+    AppendBytes(key, item.model);
+  }
+  if (key == coverKey_) return covered_;
+  coverKey_ = std::move(key);
+
+  std::vector<Vec3> corners;  // the backgrounds' triangles in the world, three corners each
+  for (const DrawItem& item : plan_.opaque) {
+    if (!IsBackground(item)) break;
+    const Mesh& mesh = *item.mesh;
+    if (!mesh.Validate()) return covered_ = false;  // the backend will not draw it
+    for (uint32_t i : mesh.indices)
+      corners.push_back(Vec3(item.model * Vec4(mesh.positions[i], 1)));
+  }
+  const Vec3 camPos = camera.transform()->Position();
+  const Vec3 camFwd = camera.transform()->Forward();
+  auto meets = [&](const Ray& ray) {
+    for (size_t i = 0; i + 2 < corners.size(); i += 3) {
+      float t = 0, u = 0, v = 0;
+      if (!RayTriangle(ray.origin, ray.direction, corners[i], corners[i + 1], corners[i + 2], t, u,
+                       v)) {
+        continue;
+      }
+      if (glm::dot(ray.origin + ray.direction * t - camPos, camFwd) <= camera.farClipPlane) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (Vec2 at : CoverageSamples(screen)) {
+    if (!meets(camera.ScreenPointToRay(at))) return covered_ = false;
+  }
+  return covered_ = true;
 }
 
 void Renderer::PlanUiParticles(World& world) {
@@ -235,14 +355,16 @@ void Renderer::PlanUiParticles(World& world) {
 void Renderer::Draw() {
   const Vec2 screen = Camera::ScreenSize();
   const int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
-  backend_->BeginFrame(w, h, plan_.hasCamera ? plan_.clear : Color::Black());
+  backend_->BeginFrame(w, h, plan_.hasCamera ? plan_.clear : Color::Black(), plan_.clearColour);
   for (const DrawItem& item : plan_.opaque) {
-    MeshDraw d{item.model, plan_.viewProjection, item.material, plan_.lighting, false};
+    MeshDraw d{item.model, plan_.viewProjection, item.material, plan_.lighting,
+               false,      FullSize(item)};
     backend_->DrawMesh(*item.mesh, d);
   }
   for (const DrawItem& item : plan_.transparent) {
     if (item.kind == DrawItem::Kind::Mesh) {
-      MeshDraw d{item.model, plan_.viewProjection, item.material, plan_.lighting, true};
+      MeshDraw d{item.model, plan_.viewProjection, item.material, plan_.lighting,
+                 true,       FullSize(item)};
       backend_->DrawMesh(*item.mesh, d);
       continue;
     }

@@ -1,12 +1,14 @@
 // The frame's renderer: walks the scene after the frame's per-frame work (step 8), builds the
-// draw plan, and hands it to the backend in passes: depth-tested opaque, then transparent
-// sorted back to front, then UI (world-space commands, then screen-space), then UI-space
-// particles. Without a backend it still builds the plan, so ordering is testable headless.
+// draw plan, and hands it to the backend in passes: backgrounds (untested, farthest first),
+// depth-tested opaque, then transparent sorted back to front, then UI (world-space commands,
+// then screen-space), then UI-space particles. Without a backend it still builds the plan, so
+// ordering is testable headless.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Math.h"
@@ -39,6 +41,9 @@ struct DrawItem {
   BlendMode blend = BlendMode::Opaque;
   float depth = 0;     // distance along the camera's view axis
   float farDepth = 0;  // meshes: that of the far side of their bounds
+  // Meshes with a mipmapped main texture: its texels per screen pixel at the far side of the
+  // bounds, where the surface faces the camera (0: none such).
+  float texelsPerPixel = 0;
   int queue = 0;       // material render queue, then sorting order
   uint32_t order = 0;  // creation order, the last tie-break
   std::string name;    // the object's, for tests and error lines
@@ -49,10 +54,12 @@ struct FramePlan {
   Mat4 viewProjection{1};
   Lighting lighting;
   Color clear = Color::Black();
-  std::vector<DrawItem> opaque;
-  std::vector<DrawItem> transparent;         // sorted back to front
-  std::vector<UiVertex> vertices;            // world-space triangles of the transparent pass
-  std::vector<DrawItem> uiParticles;         // after the UI, in creation order
+  // False when background meshes cover the whole view: the frame clears only depth.
+  bool clearColour = true;
+  std::vector<DrawItem> opaque;       // background meshes first, far to near; then near to far
+  std::vector<DrawItem> transparent;  // sorted back to front
+  std::vector<UiVertex> vertices;     // world-space triangles of the transparent pass
+  std::vector<DrawItem> uiParticles;  // after the UI, in creation order
   std::vector<UiVertex> uiParticleVertices;  // screen pixels
 };
 
@@ -95,6 +102,7 @@ class Renderer {
 
  private:
   void Plan(World& world, const Camera& camera);
+  bool BackgroundCoversView(const Camera& camera);
   void PlanUiParticles(World& world);
   void Draw();
 
@@ -106,6 +114,10 @@ class Renderer {
   std::shared_ptr<Texture> shadowTexture_;
   std::shared_ptr<Texture> dotTexture_;
   std::shared_ptr<Material> placeholder_;
+  // The last coverage test's inputs and answer: a still camera over a still backdrop asks
+  // once.
+  std::string coverKey_;
+  bool covered_ = false;
   Renderer* previous_ = nullptr;
 };
 

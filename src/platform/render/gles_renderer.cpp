@@ -47,7 +47,9 @@ out vec3 vNormal;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+#ifndef LIGHT_IN_COLOR
 out vec3 vLight;
+#endif
 #endif
 #ifdef HAS_TEX
 out vec2 vUv;
@@ -61,13 +63,18 @@ void main() {
   float len = length(normal);
   vec3 n = len > 1e-5 ? normal / len : vec3(0.0, 1.0, 0.0);
   float diffuse = max(dot(n, -uLightDir), 0.0);
-  vLight = uAmbient + uLightColor * diffuse;
+  vec3 light = uAmbient + uLightColor * diffuse;
 #endif
 #ifdef HAS_TEX
   vUv = aUv * uUvST.xy + uUvST.zw;
 #endif
 #ifdef VERTEX_COLOR
   vColor = aColor;
+#endif
+#ifdef LIGHT_IN_COLOR
+  vColor.rgb *= light;
+#elif defined(VERTEX_LIT)
+  vLight = light;
 #endif
   gl_Position = uViewProj * uModel * vec4(aPos, 1.0);
 }
@@ -81,7 +88,7 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 #endif
-#ifdef VERTEX_LIT
+#if defined(VERTEX_LIT) && !defined(LIGHT_IN_COLOR)
 in vec3 vLight;
 #endif
 #ifdef HAS_TEX
@@ -107,7 +114,7 @@ void main() {
   float diffuse = max(dot(n, -uLightDir), 0.0);
   base.rgb *= uAmbient + uLightColor * diffuse;
 #endif
-#ifdef VERTEX_LIT
+#if defined(VERTEX_LIT) && !defined(LIGHT_IN_COLOR)
   base.rgb *= vLight;
 #endif
   fragColor = base;
@@ -255,6 +262,9 @@ GLuint Compile(GLenum type, const char* src, int variant, const char* what) {
   if (variant & kLit) head += "#define LIT\n";
   if (variant & kVertexLit) head += "#define VERTEX_LIT\n";
   if (variant & kVertexColor) head += "#define VERTEX_COLOR\n";
+  // Light worked out per vertex rides in the vertex colour: one value to interpolate per
+  // pixel instead of two (a backdrop's gradient under its light, over the whole screen).
+  if ((variant & kVertexLit) && (variant & kVertexColor)) head += "#define LIGHT_IN_COLOR\n";
   const char* parts[] = {head.c_str(), src};
   glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
@@ -357,14 +367,14 @@ class GlesBackend final : public RenderBackend {
     glFlush();
   }
 
-  void BeginFrame(int width, int height, Color clear) override {
+  void BeginFrame(int width, int height, Color clear, bool clearColour) override {
     glBindFramebuffer(GL_FRAMEBUFFER, g_screen);
     glViewport(0, 0, width, height);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(clear.r, clear.g, clear.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(clearColour ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
   }
@@ -373,7 +383,7 @@ class GlesBackend final : public RenderBackend {
     GpuMesh* g = Upload(mesh);
     if (!g || !g->valid || !d.material) return;
     const Material& mat = *d.material;
-    const bool hasTex = BindTexture(mat.mainTexture.get());
+    const bool hasTex = BindTexture(mat.mainTexture.get(), d.textureFullSize);
     const bool lit = mat.lit && !mesh.normals.empty();
     const int lighting = !lit ? 0 : (g->faceted || mat.lightPerVertex ? kVertexLit : kLit);
     const MeshProgram* program =
@@ -381,7 +391,14 @@ class GlesBackend final : public RenderBackend {
     if (!program) return;
     const MeshProgram& p = *program;
     glUseProgram(p.id);
-    glEnable(GL_DEPTH_TEST);
+    // A background tests no depth: with nothing to read or write per pixel, a software
+    // rasteriser fills the tiles it covers whole.
+    const bool background = mat.background && !d.transparent;
+    if (background) {
+      glDisable(GL_DEPTH_TEST);
+    } else {
+      glEnable(GL_DEPTH_TEST);
+    }
     glDepthMask(d.transparent ? GL_FALSE : GL_TRUE);
     // Our frame is left-handed: a face turned to the camera winds clockwise on screen.
     const bool cull = mat.cullBack && !d.transparent;
@@ -643,8 +660,10 @@ class GlesBackend final : public RenderBackend {
     return &g;
   }
 
-  // Binds `ctex` to unit 0, uploading what changed; false for none.
-  bool BindTexture(const Texture* ctex) {
+  // Binds `ctex` to unit 0, uploading what changed; false for none. `fullSize`: sampled from
+  // level 0 alone, mipmaps or not (a software rasteriser then skips working out a level per
+  // pixel).
+  bool BindTexture(const Texture* ctex, bool fullSize = false) {
     if (!ctex) return false;
     Texture& tex = const_cast<Texture&>(*ctex);  // upload state is a cache on the texture
     int slot = SlotOf(tex.gpuHandle, textures_.size());
@@ -683,8 +702,9 @@ class GlesBackend final : public RenderBackend {
     // Mipmaps are read bilinear from the nearest level: blending two levels doubles a
     // software rasteriser's fetches for a difference hard to see on cloth.
     const GLint minFilter =
-        tex.mipmaps() ? (tex.filterLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
-                      : (tex.filterLinear ? GL_LINEAR : GL_NEAREST);
+        tex.mipmaps() && !fullSize
+            ? (tex.filterLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
+            : (tex.filterLinear ? GL_LINEAR : GL_NEAREST);
     const GLint magFilter = tex.filterLinear ? GL_LINEAR : GL_NEAREST;
     const GLint wrap = tex.clampToEdge ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     GpuTexture& g = textures_[static_cast<size_t>(slot)];

@@ -115,6 +115,14 @@ TEST_F(RenderFrameTest, VertexColoursBlendAcrossAndTintTheMaterial) {
   world->Step(1.0 / 60);
   EXPECT_TRUE(Near(PixelOf({0, 0, 5}), Color(0.5f, 0.5f, 0.5f), 0.02f));
   EXPECT_TRUE(Near(PixelOf({0, -0.9f, 5}), Color(0.95f, 0.5f, 0.05f), 0.03f));
+  // Lit per vertex, the light multiplies the colours: 0.2 ambient + 0.6 head-on.
+  AddFrontLight(0.6f);
+  r->material->lit = true;
+  r->material->lightPerVertex = true;
+  world->Step(1.0 / 60);
+  EXPECT_TRUE(Near(PixelOf({0, 0, 5}), Color(0.4f, 0.4f, 0.4f), 0.02f));
+  EXPECT_TRUE(Near(PixelOf({0, -0.9f, 5}), Color(0.76f, 0.4f, 0.04f), 0.03f));
+  r->material->lit = false;
   // The same mesh without colours is the plain material colour.
   mesh->colors.clear();
   mesh->MarkChanged();
@@ -137,6 +145,25 @@ TEST_F(RenderFrameTest, NearerOpaqueMeshHidesFartherWhateverTheOrder) {
   world->Step(1.0 / 60);
   EXPECT_TRUE(Near(PixelOf({0, 0, 4}), Color(1, 0, 0)));
   EXPECT_TRUE(Near(PixelOf({1.2f, 0, 6}), Color(0, 1, 0)));
+}
+
+TEST_F(RenderFrameTest, BackgroundLiesBehindEverythingAndLeavesNoStalePixels) {
+  // A backdrop filling the view: the frame clears only depth, and what stands before the
+  // backdrop shows even where the backdrop is nearer (it tests and writes no depth).
+  MeshRenderer* back = AddQuad("Backdrop", {0, 0, 5}, 40, Color(0, 1, 0), BlendMode::Opaque, false);
+  back->material->background = true;
+  AddQuad("Behind", {0, 0, 8}, 1, Color(1, 0, 0), BlendMode::Opaque, false);
+  world->Step(1.0 / 60);
+  EXPECT_FALSE(renderer->LastPlan().clearColour);
+  EXPECT_TRUE(Near(PixelOf({0, 0, 8}), Color(1, 0, 0)));
+  EXPECT_TRUE(Near(PixelAt(0, 0), Color(0, 1, 0)));
+  // Shrunk to the middle, it no longer fills the view: the rest is the background colour
+  // again, not the last frame's green.
+  back->transform()->localScale = {0.05f, 0.05f, 1};
+  world->Step(1.0 / 60);
+  EXPECT_TRUE(renderer->LastPlan().clearColour);
+  EXPECT_TRUE(Near(PixelAt(0, 0), camera->backgroundColor));
+  EXPECT_TRUE(Near(PixelAt(kWidth - 1, kHeight - 1), camera->backgroundColor));
 }
 
 TEST_F(RenderFrameTest, TransparentDrawsBackToFront) {

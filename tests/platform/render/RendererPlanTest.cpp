@@ -66,6 +66,91 @@ TEST_F(RendererPlanTest, OpaqueDrawsNearestFirstByTheFarSideOfTheirBounds) {
             (std::vector<std::string>{"Near", "Far", "Floor", "LateWall"}));
 }
 
+TEST_F(RendererPlanTest, BackgroundsDrawFirstFarthestFirst) {
+  AddMesh("Near", 3, BlendMode::Opaque);
+  AddMesh("Sky", 40, BlendMode::Opaque)->GetComponent<MeshRenderer>()->material->background = true;
+  AddMesh("Wall", 20, BlendMode::Opaque)->GetComponent<MeshRenderer>()->material->background = true;
+  AddMesh("Far", 9, BlendMode::Opaque);
+  world.Step(1.0 / 60);
+  EXPECT_EQ(Names(renderer.LastPlan().opaque),
+            (std::vector<std::string>{"Sky", "Wall", "Near", "Far"}));
+}
+
+TEST_F(RendererPlanTest, ColourIsClearedUnlessBackgroundsFillTheView) {
+  Camera::SetScreenSize(120, 200);
+  struct Case {
+    const char* what;
+    Vec3 at;
+    Vec3 scale;
+    bool background;
+    bool cleared;
+  };
+  // The camera at the origin looks along +z with 60 degrees of view: at z 10 it sees about
+  // 7 x 11.5 units.
+  const Case cases[] = {
+      {"a background wider than the view", {0, 0, 10}, {40, 40, 1}, true, false},
+      {"the same quad, not a background", {0, 0, 10}, {40, 40, 1}, false, true},
+      {"a background short of one side", {-4, 0, 10}, {10, 40, 1}, true, true},
+      {"a background short of the top", {0, -6, 10}, {40, 12, 1}, true, true},
+      {"a background behind the camera", {0, 0, -10}, {40, 40, 1}, true, true},
+      {"a background beyond the far plane", {0, 0, 2000}, {1e4f, 1e4f, 1}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneObject* o = AddMesh("Backdrop", c.at.z, BlendMode::Opaque);
+    o->transform()->localPosition = c.at;
+    o->transform()->localScale = c.scale;
+    o->GetComponent<MeshRenderer>()->material->background = c.background;
+    world.Step(1.0 / 60);
+    EXPECT_EQ(renderer.LastPlan().clearColour, c.cleared);
+    // Moved to cover the view, then back: the answer follows the backdrop, not the last one.
+    o->transform()->localPosition = {0, 0, 10};
+    o->transform()->localScale = {40, 40, 1};
+    world.Step(1.0 / 60);
+    EXPECT_EQ(renderer.LastPlan().clearColour, !c.background);
+    o->transform()->localPosition = c.at;
+    o->transform()->localScale = c.scale;
+    world.Step(1.0 / 60);
+    EXPECT_EQ(renderer.LastPlan().clearColour, c.cleared);
+    world.Destroy(o);
+    world.Step(1.0 / 60);
+  }
+}
+
+TEST_F(RendererPlanTest, MipmappedTexturesKnowTheirTexelsPerPixel) {
+  // 200 pixels high, 60 degrees: 173.2 / d pixels a unit at depth d. A 64-texel texture over
+  // a unit quad is 64 texels a unit.
+  Camera::SetScreenSize(120, 200);
+  struct Case {
+    const char* what;
+    float z;
+    float scale;
+    float tiling;
+    bool mipmaps;
+    float texelsPerPixel;
+  };
+  const Case cases[] = {
+      {"near: magnified", 2, 1, 1, true, 64 * 2 / 173.2f},
+      {"far: minified", 8, 1, 1, true, 64 * 8 / 173.2f},
+      {"tiled twice", 2, 1, 2, true, 2 * 64 * 2 / 173.2f},
+      {"a mesh scaled up", 2, 2, 1, true, 64 * 2 / 173.2f / 2},
+      {"no mipmaps", 2, 1, 1, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneObject* o = AddMesh("Cloth", c.z, BlendMode::Opaque);
+    o->transform()->localScale = {c.scale, c.scale, c.scale};
+    Material& m = *o->GetComponent<MeshRenderer>()->material;
+    m.mainTexture = std::make_shared<Texture>(64, 64, TextureFormat::RGBA8, c.mipmaps);
+    m.mainTextureScale = {c.tiling, c.tiling};
+    world.Step(1.0 / 60);
+    ASSERT_EQ(renderer.LastPlan().opaque.size(), 1u);
+    EXPECT_NEAR(renderer.LastPlan().opaque[0].texelsPerPixel, c.texelsPerPixel, 0.01f);
+    world.Destroy(o);
+    world.Step(1.0 / 60);
+  }
+}
+
 TEST_F(RendererPlanTest, SkipsInactiveDisabledAndEmptyRenderers) {
   AddMesh("Hidden", 3, BlendMode::Opaque)->SetActive(false);
   AddMesh("Off", 3, BlendMode::Opaque)->GetComponent<MeshRenderer>()->SetEnabled(false);

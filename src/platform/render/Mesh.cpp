@@ -94,6 +94,22 @@ bool Mesh::Validate(std::string* why) const {
   return true;
 }
 
+float Mesh::UvDensity() const {
+  if (uvDensityVersion_ == version) return uvDensity_;
+  uvDensityVersion_ = version;
+  uvDensity_ = 0;
+  if (uv.size() != positions.size() || !Validate()) return 0;
+  double uvArea = 0, area = 0;
+  for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+    const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+    const Vec2 du = uv[b] - uv[a], dv = uv[c] - uv[a];
+    uvArea += std::abs(du.x * dv.y - du.y * dv.x) * 0.5;
+    area += glm::length(glm::cross(positions[b] - positions[a], positions[c] - positions[a])) * 0.5;
+  }
+  if (area > 0) uvDensity_ = static_cast<float>(std::sqrt(uvArea / area));
+  return uvDensity_;
+}
+
 namespace {
 void AddQuadFace(Mesh& m, Vec3 centre, Vec3 right, Vec3 up) {
   const uint32_t base = static_cast<uint32_t>(m.positions.size());

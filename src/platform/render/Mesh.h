@@ -51,6 +51,9 @@ class Mesh {
   void MarkChanged() { ++version; }
   // False (with the reason) when indices point past the vertices or arrays differ in size.
   bool Validate(std::string* why = nullptr) const;
+  // Texture coordinate units per local unit over the surface; 0 without coordinates or when
+  // the mesh is not valid. Worked out once a version (the renderer asks every frame).
+  float UvDensity() const;
 
   uint64_t version = 1;
   // The renderer's slot for the GPU copy; 0 before the first upload. Freed with the mesh.
@@ -67,6 +70,10 @@ class Mesh {
   // A capped cylinder along y, from 0 to height, for limbs and bodies.
   static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 1, int segments = 16,
                                         int rings = 1);
+
+ private:
+  mutable uint64_t uvDensityVersion_ = 0;  // the version uvDensity_ was worked out for
+  mutable float uvDensity_ = 0;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

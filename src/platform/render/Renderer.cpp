@@ -42,21 +42,6 @@ std::shared_ptr<Texture> MakeSoftDisc(int size, float hardness, const char* name
   return t;
 }
 
-// Texture coordinate units per local unit over the mesh's surface (0 without coordinates).
-float UvDensity(const Mesh& mesh) {
-  if (mesh.uv.size() != mesh.positions.size()) return 0;
-  double uvArea = 0, area = 0;
-  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-    const uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
-    const Vec2 du = mesh.uv[b] - mesh.uv[a], dv = mesh.uv[c] - mesh.uv[a];
-    uvArea += std::abs(du.x * dv.y - du.y * dv.x) * 0.5;
-    area += glm::length(glm::cross(mesh.positions[b] - mesh.positions[a],
-                                   mesh.positions[c] - mesh.positions[a])) *
-            0.5;
-  }
-  return area > 0 ? static_cast<float>(std::sqrt(uvArea / area)) : 0;
-}
-
 // Screen pixels per world unit at `depth` along the camera's view axis.
 float PixelsPerUnit(const Camera& camera, float depth) {
   const float h = Camera::ScreenSize().y;
@@ -204,12 +189,12 @@ void Renderer::Plan(World& world, const Camera& camera) {
     for (int i = 0; i < 3; ++i) reach += std::abs(glm::dot(Vec3(item.model[i]) * half[i], camFwd));
     item.farDepth = item.depth + reach;
     const Texture* tex = item.material->mainTexture.get();
-    if (tex && tex->mipmaps() && mesh->Validate()) {
+    if (tex && tex->mipmaps()) {
       const Vec2 st = glm::abs(item.material->mainTextureScale);
       // The model's scale, for local units to world units.
       const float scale = std::cbrt(std::abs(glm::determinant(glm::mat3(item.model))));
       const float texelsPerUnit = static_cast<float>(std::max(tex->width(), tex->height())) *
-                                  std::max(st.x, st.y) * UvDensity(*mesh) / std::max(scale, 1e-6f);
+                                  std::max(st.x, st.y) * mesh->UvDensity() / std::max(scale, 1e-6f);
       const float pixelsPerUnit = PixelsPerUnit(camera, item.farDepth);
       item.texelsPerPixel = pixelsPerUnit > 0 ? texelsPerUnit / pixelsPerUnit : 1e9f;
     }

@@ -149,6 +149,22 @@ TEST_F(RendererPlanTest, MipmappedTexturesKnowTheirTexelsPerPixel) {
     world.Destroy(o);
     world.Step(1.0 / 60);
   }
+  // The density is kept a mesh version: coordinates changed and marked are seen, and a mesh
+  // whose indices point past its vertices counts as none.
+  SceneObject* o = AddMesh("Cloth", 2, BlendMode::Opaque);
+  Material& m = *o->GetComponent<MeshRenderer>()->material;
+  m.mainTexture = std::make_shared<Texture>(64, 64, TextureFormat::RGBA8, true);
+  Mesh& mesh = *o->GetComponent<MeshRenderer>()->mesh;
+  world.Step(1.0 / 60);
+  EXPECT_NEAR(renderer.LastPlan().opaque[0].texelsPerPixel, 64 * 2 / 173.2f, 0.01f);
+  for (Vec2& uv : mesh.uv) uv *= 3.0f;
+  mesh.MarkChanged();
+  world.Step(1.0 / 60);
+  EXPECT_NEAR(renderer.LastPlan().opaque[0].texelsPerPixel, 3 * 64 * 2 / 173.2f, 0.01f);
+  mesh.indices.back() = 99;
+  mesh.MarkChanged();
+  world.Step(1.0 / 60);
+  EXPECT_EQ(renderer.LastPlan().opaque[0].texelsPerPixel, 0);
 }
 
 TEST_F(RendererPlanTest, SkipsInactiveDisabledAndEmptyRenderers) {

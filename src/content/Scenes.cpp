@@ -38,7 +38,7 @@ class GameWarmUp {
       WalkClip();
     });
     Start([] {
-      // Painted each start (they are not cached): half the build's own time on a warm one.
+      // The settings row: the warm-up's longest piece when painted (a fresh start's).
       SettingsArt::ToggleOn();
       SettingsArt::ToggleOff();
       SettingsArt::KnobOn();

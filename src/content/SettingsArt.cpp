@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/AssetCache.h"
 #include "platform/ui/Painter.h"
 
 namespace denim {
@@ -15,13 +16,18 @@ constexpr Color kKnobGreen = Color::Hex(0x3FBF83);
 constexpr Color kKnobGrey = Color::Hex(0xB3AABB);
 constexpr float kIcon = 128;
 
+// Painted once and kept in the asset cache: painting them all is a start's longest warm-up.
 SpritePtr Drawn(const std::string& name, int w, int h, const std::function<void(Painter&)>& draw) {
-  auto t = std::make_shared<Texture>(w, h);
-  t->Fill(Color::Clear());
-  t->name = name;
-  Painter p(*t);
-  draw(p);
-  t->Apply();
+  const std::string size = std::to_string(w) + "x" + std::to_string(h);
+  TexturePtr t = AssetCache::GetTexture("settings_" + name, size, [&] {
+    auto made = std::make_shared<Texture>(w, h);
+    made->Fill(Color::Clear());
+    made->name = name;
+    Painter p(*made);
+    draw(p);
+    made->Apply();
+    return made;
+  });
   return Sprite::FromTexture(t, name);
 }
 

@@ -69,12 +69,28 @@ bool EnsureFolder(const std::string& folder) {
 }
 }  // namespace
 
+// FNV-1a's step over 8-byte words in four lanes, so a start's few megabytes are summed at
+// memory speed rather than a byte per multiply; the lanes and the tail are folded in at the end.
 uint64_t AssetCache::Checksum(std::string_view bytes) {
-  uint64_t h = 14695981039346656037ull;
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 1099511628211ull;
+  constexpr uint64_t kBasis = 14695981039346656037ull;
+  constexpr uint64_t kPrime = 1099511628211ull;
+  const auto step = [](uint64_t h, uint64_t v) {
+    h = (h ^ v) * kPrime;
+    return h ^ (h >> 29);  // carries the high bits down, so each bit reaches the whole sum
+  };
+  uint64_t lanes[4] = {kBasis, kBasis + 1, kBasis + 2, kBasis + 3};
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  for (; left >= sizeof lanes; p += sizeof lanes, left -= sizeof lanes) {
+    for (uint64_t& lane : lanes) {
+      uint64_t word;
+      std::memcpy(&word, p + (&lane - lanes) * sizeof word, sizeof word);
+      lane = step(lane, word);
+    }
   }
+  uint64_t h = step(kBasis, bytes.size());
+  for (const uint64_t lane : lanes) h = step(h, lane);
+  for (; left > 0; ++p, --left) h = step(h, static_cast<unsigned char>(*p));
   return h;
 }
 
@@ -93,22 +109,31 @@ std::string AssetCache::PathOf(const std::string& name) {
   return Files::CacheDir() + "/assets/" + name + ".bin";
 }
 
-bool AssetCache::Read(const std::string& name, const std::string& key, std::string& payload) {
-  const std::string path = PathOf(name);
-  if (path.empty() || BuildStamp().empty()) return false;
-  std::string file;
+namespace {
+// Reads the entry's file into `file`; `payload` is then the part of it past the header.
+bool ReadEntry(const std::string& name, const std::string& key, std::string& file,
+               std::string_view& payload) {
+  const std::string path = AssetCache::PathOf(name);
+  if (path.empty() || AssetCache::BuildStamp().empty()) return false;
   if (!Files::ReadAll(path, file)) return false;
   Reader r(file);
   char magic[4];
   uint32_t format = 0, keySize = 0;
   uint64_t size = 0, sum = 0;
-  std::string_view storedKey, body;
+  std::string_view storedKey;
   if (!r.Get(magic) || std::memcmp(magic, kMagic, sizeof magic) != 0) return false;
-  if (!r.Get(format) || format != kFormat) return false;
+  if (!r.Get(format) || format != AssetCache::kFormat) return false;
   if (!r.Get(keySize) || keySize > kMaxKey || !r.Take(keySize, storedKey)) return false;
   if (storedKey != FullKey(key)) return false;
-  if (!r.Get(size) || !r.Get(sum) || size != r.Left() || !r.Take(size, body)) return false;
-  if (Checksum(body) != sum) return false;
+  if (!r.Get(size) || !r.Get(sum) || size != r.Left() || !r.Take(size, payload)) return false;
+  return AssetCache::Checksum(payload) == sum;
+}
+}  // namespace
+
+bool AssetCache::Read(const std::string& name, const std::string& key, std::string& payload) {
+  std::string file;
+  std::string_view body;
+  if (!ReadEntry(name, key, file, body)) return false;
   payload.assign(body);
   return true;
 }
@@ -172,8 +197,9 @@ TexturePtr AssetCache::DecodeTexture(std::string_view bytes) {
 
 TexturePtr AssetCache::GetTexture(const std::string& name, const std::string& key,
                                   const std::function<TexturePtr()>& make) {
-  std::string payload;
-  if (Read(name, key, payload)) {
+  std::string file;
+  std::string_view payload;
+  if (ReadEntry(name, key, file, payload)) {
     if (TexturePtr t = DecodeTexture(payload)) return t;
   }
   TexturePtr t = make();
@@ -183,8 +209,9 @@ TexturePtr AssetCache::GetTexture(const std::string& name, const std::string& ke
 
 std::vector<float> AssetCache::GetSamples(const std::string& name, const std::string& key,
                                           const std::function<std::vector<float>()>& make) {
-  std::string payload;
-  if (Read(name, key, payload) && payload.size() % sizeof(float) == 0) {
+  std::string file;
+  std::string_view payload;
+  if (ReadEntry(name, key, file, payload) && payload.size() % sizeof(float) == 0) {
     std::vector<float> out(payload.size() / sizeof(float));
     std::memcpy(out.data(), payload.data(), payload.size());
     return out;

@@ -20,7 +20,7 @@ namespace denim {
 
 class AssetCache {
  public:
-  static constexpr uint32_t kFormat = 1;
+  static constexpr uint32_t kFormat = 2;  // 2: the checksum sums words in lanes
 
   // The payload stored for `name` under `key`; false when there is none that can be trusted
   // (no cache folder, no entry, another key or format, a wrong size or checksum).
@@ -45,7 +45,9 @@ class AssetCache {
   static std::string EncodeTexture(const Texture& texture);
   static TexturePtr DecodeTexture(std::string_view bytes);
 
-  static uint64_t Checksum(std::string_view bytes);  // FNV-1a 64
+  // A 64-bit sum of the bytes and their count, to find damage: a change confined to one 8-byte
+  // word always changes it.
+  static uint64_t Checksum(std::string_view bytes);
 };
 
 }  // namespace denim

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -112,6 +113,31 @@ TEST(AssetCache, AStaleOrDamagedEntryIsMadeAgainAndReplaced) {
   AssetCache::GetTexture("picture_checker", "8x8", make);
   EXPECT_EQ(ReadFile(path).value_or(""), good);
   EXPECT_EQ(ReadFile(f.dir / "elsewhere").value_or(""), good);
+}
+
+// The sum works in 32-byte blocks and a tail: a flipped bit anywhere, a word moved to another
+// lane, a zero byte added or taken away must each change it.
+TEST(AssetCache, TheChecksumSeesEveryBitLaneAndLength) {
+  std::string bytes(77, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 37 + 11);
+  const uint64_t sum = AssetCache::Checksum(bytes);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    for (int bit = 0; bit < 8; ++bit) {
+      std::string changed = bytes;
+      changed[i] = static_cast<char>(changed[i] ^ (1 << bit));
+      ASSERT_NE(AssetCache::Checksum(changed), sum) << "byte " << i << " bit " << bit;
+    }
+  }
+  std::string swapped = bytes;
+  std::swap_ranges(swapped.begin(), swapped.begin() + 8, swapped.begin() + 8);
+  EXPECT_NE(AssetCache::Checksum(swapped), sum) << "two lanes' words swapped";
+  std::swap_ranges(swapped.begin(), swapped.begin() + 8, swapped.begin() + 32);
+  EXPECT_NE(AssetCache::Checksum(swapped), sum) << "two blocks' words swapped";
+  const std::string zeros(64, '\0');
+  EXPECT_NE(AssetCache::Checksum(zeros), AssetCache::Checksum(zeros + '\0'));
+  EXPECT_NE(AssetCache::Checksum(zeros.substr(0, 32)), AssetCache::Checksum(zeros));
+  EXPECT_NE(AssetCache::Checksum(""), AssetCache::Checksum(std::string(1, '\0')));
+  EXPECT_EQ(AssetCache::Checksum(bytes), sum) << "the same bytes, the same sum";
 }
 
 TEST(AssetCache, SamplesAreMadeOnceAndThenRead) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/AutoPlayer.h"
+#include "app/DrawStateCache.h"
 #include "app/EngineSession.h"
 #include "app/FirstFrameClock.h"
 #include "app/FocusPause.h"
@@ -29,9 +30,15 @@ namespace {
 
 // The GL side of a run: a window (or an offscreen surface) and a renderer on it. Without
 // GL the run goes on with a renderer that only plans; shots then fail with a clear line.
+// The draw states its first frame used are kept for the scene's next start.
 struct Graphics {
+  explicit Graphics(const std::string& scene) : states(scene) {}
+  ~Graphics() {
+    if (gpu) states.Keep(*renderer);
+  }
   Window window;
   std::unique_ptr<Renderer> renderer;
+  DrawStateCache states;
   bool gpu = false;
 };
 
@@ -42,12 +49,13 @@ void StartGraphics(Graphics& g, const WindowSettings& settings) {
   if (!error.empty()) Log::Error(error + "; running without drawing");
   g.gpu = backend != nullptr;
   g.renderer = std::make_unique<Renderer>(std::move(backend));
+  if (g.gpu) g.states.WarmUp(*g.renderer);
 }
 
 // `pictures`: where the built-in player puts a picture of each stage (empty: none).
 int RunHeadless(const Options& o, const Script& script, const std::string& pictures,
                 SessionRecorder* recorder) {
-  Graphics g;
+  Graphics g(o.scene);
   StartGraphics(g, WindowSettings{o.width, o.height, true, false});
   FrameDump frames;
   if (!o.framesDir.empty() && !frames.Open(o.framesDir)) {
@@ -214,7 +222,7 @@ int main(int argc, char** argv) {
   if (o.headless) {
     status = RunHeadless(o, script, pictures, recording);
   } else {
-    Graphics g;
+    Graphics g(o.scene);
     WindowSettings settings{o.width, o.height, false, true};
     settings.fullscreen = o.fullscreen;
     StartGraphics(g, settings);

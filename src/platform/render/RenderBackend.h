@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/Math.h"
 #include "platform/render/Material.h"
@@ -54,6 +56,14 @@ class RenderBackend {
   virtual bool ReadPixels(int x, int y, int width, int height, uint8_t* rgb) = 0;
   // Ends the frame's drawing (the swap is the window's).
   virtual void EndFrame() = 0;
+
+  // The pipeline states (program, depth, blend, culling, texture sampling) of the first frame
+  // drawn, in the form WarmUp takes; empty before that frame ends.
+  virtual std::string FirstFrameStates() const { return {}; }
+  // Sets each of `states` (FirstFrameStates of an earlier run) up now by drawing nothing with
+  // it, so that a software rasteriser compiles its code for them here and not inside the
+  // first frame. Bytes that do not make a state are skipped.
+  virtual void WarmUp(std::string_view states) { (void)states; }
 };
 
 // Needs a current GL ES 3.0 context; nullptr (with one error line) when it cannot start.

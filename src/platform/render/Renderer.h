@@ -85,6 +85,15 @@ class Renderer {
     if (backend_) backend_->PrepareTexture(texture);
   }
 
+  // The backend's first-frame states and a warm-up with an earlier run's (RenderBackend);
+  // nothing without a backend.
+  std::string FirstFrameStates() const {
+    return backend_ ? backend_->FirstFrameStates() : std::string();
+  }
+  void WarmUp(std::string_view states) {
+    if (backend_) backend_->WarmUp(states);
+  }
+
   // Step 8: plans and draws the frame through Camera::main (a clear frame without one).
   void RenderFrame(World& world);
   const FramePlan& LastPlan() const { return plan_; }

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Log.h"
@@ -231,6 +233,107 @@ struct MeshVertex {
   uint8_t color[4];
 };
 
+// A draw's pipeline state as a software rasteriser compiles code for it: the program variant,
+// depth, blend, culling and offset, and how its texture is sampled (format, filters, wrap,
+// power-of-two sides, mipmaps), not which texture or how large. Packed in 32 bits; each state
+// travels as those bits, little-endian.
+class DrawState {
+ public:
+  enum Texel : uint32_t { kNoTexture, kRgb, kRgba };
+  DrawState() = default;
+  static DrawState Parse(const char* bytes) {
+    DrawState s;
+    for (int i = 3; i >= 0; --i) s.bits_ = (s.bits_ << 8) | static_cast<unsigned char>(bytes[i]);
+    return s;
+  }
+  void Append(std::string& out) const {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((bits_ >> (8 * i)) & 0xff);
+  }
+  bool operator==(const DrawState& o) const { return bits_ == o.bits_; }
+
+  void SetProgram(bool colour, int variant) {
+    Put(0, 1, colour);
+    Put(1, 4, static_cast<uint32_t>(variant));
+  }
+  void SetDepth(bool test, bool write) {
+    Put(5, 1, test);
+    Put(6, 1, write);
+  }
+  void SetRaster(bool cull, bool offset) {
+    Put(7, 1, cull);
+    Put(8, 1, offset);
+  }
+  void SetBlend(BlendMode mode) { Put(9, 2, static_cast<uint32_t>(mode)); }
+  void SetTexture(Texel texel, int minFilter, bool magLinear, bool clamp, bool potWidth,
+                  bool potHeight, bool mipmaps) {
+    Put(11, 2, texel);
+    Put(13, 2, static_cast<uint32_t>(minFilter));
+    Put(15, 1, magLinear);
+    Put(16, 1, clamp);
+    Put(17, 1, potWidth);
+    Put(18, 1, potHeight);
+    Put(19, 1, mipmaps);
+  }
+
+  bool colour() const { return Get(0, 1); }
+  int variant() const { return static_cast<int>(Get(1, 4)); }
+  bool depthTest() const { return Get(5, 1); }
+  bool depthWrite() const { return Get(6, 1); }
+  bool cull() const { return Get(7, 1); }
+  bool offset() const { return Get(8, 1); }
+  BlendMode blend() const { return static_cast<BlendMode>(Get(9, 2)); }
+  Texel texel() const { return static_cast<Texel>(Get(11, 2)); }
+  int minFilter() const { return static_cast<int>(Get(13, 2)); }  // an index of kMinFilters
+  bool magLinear() const { return Get(15, 1); }
+  bool clamp() const { return Get(16, 1); }
+  bool potWidth() const { return Get(17, 1); }
+  bool potHeight() const { return Get(18, 1); }
+  bool mipmaps() const { return Get(19, 1); }
+
+  // Whether the bits make a state this backend draws with (a kept list may be damaged).
+  bool Valid(int meshVariants, int colorVariants) const {
+    if (bits_ >> 20) return false;
+    if (variant() >= (colour() ? colorVariants : meshVariants)) return false;
+    if (blend() > BlendMode::Additive || texel() > kRgba) return false;
+    const bool textured = (variant() & 1) != 0;  // kTextured, in both programs
+    if (textured != (texel() != kNoTexture)) return false;
+    if (!textured && (bits_ >> 13) != 0) return false;
+    return mipmaps() || minFilter() < 2;  // a mip filter needs mipmaps
+  }
+
+ private:
+  void Put(int at, int width, uint32_t v) {
+    const uint32_t mask = ((1u << width) - 1) << at;
+    bits_ = (bits_ & ~mask) | ((v << at) & mask);
+  }
+  uint32_t Get(int at, int width) const { return (bits_ >> at) & ((1u << width) - 1); }
+  uint32_t bits_ = 0;
+};
+
+constexpr GLint kMinFilters[] = {GL_NEAREST, GL_LINEAR, GL_NEAREST_MIPMAP_NEAREST,
+                                 GL_LINEAR_MIPMAP_NEAREST};
+
+// The attributes of MeshVertex, on the bound vertex array and buffer.
+void SetMeshAttributes() {
+  const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+}
+
+bool PowerOfTwo(int n) {
+  return n > 0 && (n & (n - 1)) == 0;
+}
+
 class GlesBackend;
 GlesBackend* g_live = nullptr;  // the one backend whose context is current
 GLuint g_screen = 0;            // the framebuffer frames are drawn into and read from
@@ -386,8 +489,8 @@ class GlesBackend final : public RenderBackend {
     const bool hasTex = BindTexture(mat.mainTexture.get(), d.textureFullSize);
     const bool lit = mat.lit && !mesh.normals.empty();
     const int lighting = !lit ? 0 : (g->faceted || mat.lightPerVertex ? kVertexLit : kLit);
-    const MeshProgram* program =
-        MeshProgramFor((hasTex ? kTextured : 0) | lighting | (g->coloured ? kVertexColor : 0));
+    const int variant = (hasTex ? kTextured : 0) | lighting | (g->coloured ? kVertexColor : 0);
+    const MeshProgram* program = MeshProgramFor(variant);
     if (!program) return;
     const MeshProgram& p = *program;
     glUseProgram(p.id);
@@ -411,8 +514,18 @@ class GlesBackend final : public RenderBackend {
       glEnable(GL_POLYGON_OFFSET_FILL);
       glPolygonOffset(-1, -mat.depthBias);
     }
-    SetBlend(d.transparent ? (mat.blend == BlendMode::Opaque ? BlendMode::Transparent : mat.blend)
-                           : BlendMode::Opaque);
+    const BlendMode blend =
+        d.transparent ? (mat.blend == BlendMode::Opaque ? BlendMode::Transparent : mat.blend)
+                      : BlendMode::Opaque;
+    SetBlend(blend);
+    if (framesEnded_ == 0) {
+      DrawState state;
+      state.SetProgram(false, variant);
+      state.SetDepth(!background, !d.transparent);
+      state.SetRaster(cull, mat.depthBias != 0);
+      state.SetBlend(blend);
+      Note(state, hasTex ? mat.mainTexture.get() : nullptr);
+    }
     glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model[0][0]);
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &d.viewProjection[0][0]);
     glUniform4f(p.uvST, mat.mainTextureScale.x, mat.mainTextureScale.y, mat.mainTextureOffset.x,
@@ -445,6 +558,13 @@ class GlesBackend final : public RenderBackend {
     }
     glDepthMask(GL_FALSE);
     SetBlend(b.blend);
+    if (framesEnded_ == 0) {
+      DrawState state;
+      state.SetProgram(true, hasTex ? kTextured : 0);
+      state.SetDepth(b.depthTest, false);
+      state.SetBlend(b.blend);
+      Note(state, hasTex ? b.texture : nullptr);
+    }
     glUniformMatrix4fv(p.transform, 1, GL_FALSE, &b.transform[0][0]);
     glBindVertexArray(streamVao_);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
@@ -477,9 +597,46 @@ class GlesBackend final : public RenderBackend {
   }
 
   void EndFrame() override {
+    ++framesEnded_;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     LogGlError("drawing the frame");
+  }
+
+  std::string FirstFrameStates() const override {
+    std::string out;
+    if (framesEnded_ == 0) return out;
+    for (const DrawState& state : firstFrame_) state.Append(out);
+    return out;
+  }
+
+  void WarmUp(std::string_view states) override {
+    glBindFramebuffer(GL_FRAMEBUFFER, g_screen);
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    // One triangle with its corners on one point: every stage is set up, no pixel is drawn.
+    const MeshVertex corners[3] = {};
+    const uint32_t indices[3] = {0, 1, 2};
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
+    SetMeshAttributes();
+    glBindVertexArray(0);
+    const size_t count = std::min(states.size() / 4, kMaxStates);
+    for (size_t i = 0; i < count; ++i) {
+      const DrawState state = DrawState::Parse(states.data() + 4 * i);
+      if (state.Valid(kMeshVariants, kColorVariants)) WarmUpState(state, vao);
+    }
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ibo);
+    glDeleteVertexArrays(1, &vao);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    LogGlError("warming the draw states up");
   }
 
   static void ReleaseMesh(uint32_t handle) {
@@ -530,6 +687,89 @@ class GlesBackend final : public RenderBackend {
       id = 0;
     }
   };
+
+  // Adds the state of a draw of the first frame (with `texture` bound, or none) to its list.
+  void Note(DrawState state, const Texture* texture) {
+    if (texture) {
+      const int slot = SlotOf(texture->gpuHandle, textures_.size());
+      if (slot < 0) return;
+      const GpuTexture& g = textures_[static_cast<size_t>(slot)];
+      const GLint* filter = std::find(std::begin(kMinFilters), std::end(kMinFilters), g.minFilter);
+      if (filter == std::end(kMinFilters)) return;
+      state.SetTexture(
+          texture->format() == TextureFormat::RGBA8 ? DrawState::kRgba : DrawState::kRgb,
+          static_cast<int>(filter - kMinFilters), g.magFilter == GL_LINEAR,
+          g.wrap == GL_CLAMP_TO_EDGE, PowerOfTwo(texture->width()), PowerOfTwo(texture->height()),
+          texture->mipmaps());
+    }
+    if (firstFrame_.size() >= kMaxStates) return;
+    if (std::find(firstFrame_.begin(), firstFrame_.end(), state) != firstFrame_.end()) return;
+    firstFrame_.push_back(state);
+  }
+
+  // One draw of nothing in `state`: a mesh through `meshVao`'s point triangle, or a batch of
+  // three equal corners.
+  void WarmUpState(DrawState state, GLuint meshVao) {
+    GLuint texture = 0;
+    if (state.texel() != DrawState::kNoTexture) texture = ScratchTexture(state);
+    if (state.depthTest()) {
+      glEnable(GL_DEPTH_TEST);
+    } else {
+      glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(state.depthWrite() ? GL_TRUE : GL_FALSE);
+    if (state.cull()) {
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+      glFrontFace(GL_CW);
+    }
+    if (state.offset()) glEnable(GL_POLYGON_OFFSET_FILL);
+    SetBlend(state.blend());
+    if (state.colour()) {
+      glUseProgram(colorPrograms_[state.variant()].id);
+      const UiVertex corners[3] = {};
+      glBindVertexArray(streamVao_);
+      glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+      glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STREAM_DRAW);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    } else if (const MeshProgram* p = MeshProgramFor(state.variant())) {
+      glUseProgram(p->id);
+      glBindVertexArray(meshVao);
+      glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    }
+    glBindVertexArray(0);
+    if (state.cull()) glDisable(GL_CULL_FACE);
+    if (state.offset()) glDisable(GL_POLYGON_OFFSET_FILL);
+    if (texture) glDeleteTextures(1, &texture);
+  }
+
+  // A small texture on unit 0 sampled as `state` says: its format, filters, wrap, mipmaps,
+  // and sides that are powers of two or not as the real one's.
+  static GLuint ScratchTexture(DrawState state) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, name);
+    const bool rgba = state.texel() == DrawState::kRgba;
+    const GLenum format = rgba ? GL_RGBA : GL_RGB;
+    const GLint internal = rgba ? GL_RGBA8 : GL_RGB8;
+    const uint8_t texels[4 * 4 * 4] = {};
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int w = state.potWidth() ? 4 : 3, h = state.potHeight() ? 4 : 3;
+    for (GLint level = 0;; ++level) {
+      glTexImage2D(GL_TEXTURE_2D, level, internal, w, h, 0, format, GL_UNSIGNED_BYTE, texels);
+      if (!state.mipmaps() || (w == 1 && h == 1)) break;
+      w = std::max(1, w / 2);
+      h = std::max(1, h / 2);
+    }
+    const GLint wrap = state.clamp() ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, kMinFilters[state.minFilter()]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                    state.magLinear() ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return name;
+  }
 
   // The mesh program of `variant`, linked on first use; nullptr when it failed (said once).
   const MeshProgram* MeshProgramFor(int variant) {
@@ -604,19 +844,7 @@ class GlesBackend final : public RenderBackend {
       glBindVertexArray(g.vao);
       glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-      const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-      glEnableVertexAttribArray(0);
-      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
-      glEnableVertexAttribArray(1);
-      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-      glEnableVertexAttribArray(2);
-      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-      glEnableVertexAttribArray(3);
-      glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                            reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+      SetMeshAttributes();
       glBindVertexArray(0);
       mesh.gpuHandle = HandleOf(s);
       mesh.gpuVersion = 0;
@@ -733,8 +961,12 @@ class GlesBackend final : public RenderBackend {
     }
   }
 
+  static constexpr size_t kMaxStates = 64;
+
   MeshProgram meshPrograms_[kMeshVariants];
   ColorProgram colorPrograms_[kColorVariants];
+  std::vector<DrawState> firstFrame_;  // the states drawn with until the first frame ended
+  int framesEnded_ = 0;
   GLuint streamVao_ = 0, streamVbo_ = 0;
   uint32_t generation_ = 0;
   std::vector<GpuMesh> meshes_;

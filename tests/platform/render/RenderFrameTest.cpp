@@ -7,6 +7,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "support/FileTestSupport.h"
 
 namespace denim {
 namespace {
@@ -358,6 +359,55 @@ TEST_F(RenderFrameTest, CullingBackFacesKeepsTheFrontOfAClosedMeshAndDropsTheBac
   EXPECT_TRUE(Near(PixelOf({-1, 0, 5}), Color(1, 0, 0)));
   EXPECT_TRUE(Near(PixelOf({1, 0, 5}), camera->backgroundColor));
   EXPECT_TRUE(Near(PixelOf({0, 1.2f, 5}), Color(0, 0, 1)));
+}
+
+// A start warms its renderer up with the draw states its last first frame used. The list
+// names each state once, and only the first frame's; a renderer warmed up with it, among
+// damaged bytes, draws the same frame, says no GL error and lists the same states.
+TEST_F(RenderFrameTest, AFirstFramesDrawStatesWarmUpANewRendererThatDrawsTheSame) {
+  test::TraceCapture trace;
+  AddFrontLight(1);
+  AddQuad("Lit", {-1, 0, 4}, 1, Color(1, 0, 0), BlendMode::Opaque, true);
+  AddQuad("LitToo", {1, 0, 4}, 1, Color(0, 1, 0), BlendMode::Opaque, true);
+  auto* cloth = AddQuad("Cloth", {0, 1, 4}, 1, Color(1, 1, 1), BlendMode::Opaque, false);
+  auto weave = std::make_shared<Texture>(16, 8, TextureFormat::RGB8, true);
+  weave->Fill(Color(0.5f, 0.2f, 0.9f));
+  cloth->material->mainTexture = weave;
+  AddQuad("Glass", {0, -1, 3}, 1, Color(0, 0, 1, 0.5f), BlendMode::Transparent, false);
+  auto sticker = std::make_shared<Texture>(6, 6, TextureFormat::RGBA8);
+  sticker->Fill(Color(1, 1, 0));
+  SceneObject* o = world->CreateObject("Sticker");
+  o->transform()->localPosition = {1, -1, 3};
+  o->AddComponent<SpriteRenderer>()->sprite = Sprite::FromTexture(sticker);
+  EXPECT_TRUE(renderer->FirstFrameStates().empty()) << "before the first frame has ended";
+  world->Step(1.0 / 60);
+  const std::string states = renderer->FirstFrameStates();
+  ASSERT_EQ(states.size() % 4, 0u);
+  EXPECT_EQ(states.size() / 4, 4u) << "lit, textured, transparent, the sprite";
+  std::vector<uint8_t> first, again;
+  int w = 0, h = 0;
+  ASSERT_TRUE(renderer->ReadScreen(first, w, h));
+
+  const auto state = [](uint32_t bits) {
+    return std::string{static_cast<char>(bits), static_cast<char>(bits >> 8),
+                       static_cast<char>(bits >> 16), static_cast<char>(bits >> 24)};
+  };
+  const std::string damaged = state(0xffffffffu)  // bits no state has
+                              + state(0x3)        // a textured batch without a texture
+                              + state(0x2 | 1u << 11 | 2u << 13)  // a mip filter, no mipmaps
+                              + states + "\x01\x02\x03";          // and a cut-off tail
+  renderer = std::make_unique<Renderer>(CreateGlesBackend());
+  renderer->Attach(*world);
+  renderer->WarmUp(damaged);
+  world->Step(1.0 / 60);
+  ASSERT_TRUE(renderer->ReadScreen(again, w, h));
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(renderer->FirstFrameStates(), states) << "what the frame drew, not the warm-up";
+  AddQuad("Glow", {0, 0, 2}, 0.5f, Color(1, 1, 1), BlendMode::Additive, false)->material->color.a =
+      0.5f;
+  world->Step(1.0 / 60);
+  EXPECT_EQ(renderer->FirstFrameStates(), states) << "a later frame's states are not the first's";
+  for (const auto& line : test::TraceCapture::LogLines()) ADD_FAILURE() << line.dump();
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/AssetCache.h"
 #include "platform/Log.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/Texture.h"
@@ -383,7 +385,78 @@ GLuint Compile(GLenum type, const char* src, int variant, const char* what) {
   return s;
 }
 
+// The driver that made a program binary: another one (or another version) cannot load it.
+const std::string& DriverKey() {
+  static const std::string key = [] {
+    std::string k;
+    for (GLenum name : {GL_VENDOR, GL_RENDERER, GL_VERSION, GL_SHADING_LANGUAGE_VERSION}) {
+      const auto* s = reinterpret_cast<const char*>(glGetString(name));
+      k += s ? s : "?";
+      k += '|';
+    }
+    return k;
+  }();
+  return key;
+}
+
+bool ProgramBinaries() {
+  GLint formats = 0;
+  glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+  return formats > 0;
+}
+
+// A kept program is its entry's payload: the driver's key, a NUL, the binary's format (4 bytes)
+// and the binary.
+constexpr const char* kProgramKey = "program1";
+
+// A program linked before, loaded from its binary in the asset cache: the driver then skips
+// the shading language's front end, ~5 ms on a software rasteriser's first program. 0 when
+// there is none, or it is another driver's, or the driver refuses it: the caller compiles.
+GLuint LoadProgram(const std::string& entry) {
+  std::string payload;
+  if (!ProgramBinaries() || !AssetCache::Read(entry, kProgramKey, payload)) return 0;
+  const std::string& driver = DriverKey();
+  GLenum format = 0;
+  const size_t binary = driver.size() + 1 + sizeof format;
+  if (payload.size() <= binary ||
+      payload.compare(0, driver.size() + 1, driver.c_str(), driver.size() + 1) != 0) {
+    return 0;
+  }
+  std::memcpy(&format, payload.data() + driver.size() + 1, sizeof format);
+  const GLuint p = glCreateProgram();
+  glProgramBinary(p, format, payload.data() + binary,
+                  static_cast<GLsizei>(payload.size() - binary));
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  while (glGetError() != GL_NO_ERROR) {
+  }  // a refused binary is not the frame's error
+  if (ok) return p;
+  glDeleteProgram(p);
+  return 0;
+}
+
+void KeepProgram(GLuint p, const std::string& entry) {
+  GLint size = 0;
+  glGetProgramiv(p, GL_PROGRAM_BINARY_LENGTH, &size);
+  if (size <= 0) return;
+  const std::string& driver = DriverKey();
+  GLenum format = 0;
+  const size_t binary = driver.size() + 1 + sizeof format;
+  std::string payload(binary + static_cast<size_t>(size), '\0');
+  GLsizei written = 0;
+  glGetProgramBinary(p, size, &written, &format, payload.data() + binary);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  if (written <= 0) return;
+  payload.replace(0, driver.size(), driver);
+  std::memcpy(payload.data() + driver.size() + 1, &format, sizeof format);
+  payload.resize(binary + static_cast<size_t>(written));
+  AssetCache::Write(entry, kProgramKey, payload);
+}
+
 GLuint Link(const char* vs, const char* fs, int variant, const char* what) {
+  const std::string entry = std::string("program_") + what + "_" + std::to_string(variant);
+  if (const GLuint cached = LoadProgram(entry)) return cached;
   GLuint v = Compile(GL_VERTEX_SHADER, vs, variant, what);
   GLuint f = Compile(GL_FRAGMENT_SHADER, fs, variant, what);
   if (!v || !f) {
@@ -394,6 +467,8 @@ GLuint Link(const char* vs, const char* fs, int variant, const char* what) {
   GLuint p = glCreateProgram();
   glAttachShader(p, v);
   glAttachShader(p, f);
+  const bool binaries = ProgramBinaries();
+  if (binaries) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glLinkProgram(p);
   glDeleteShader(v);
   glDeleteShader(f);
@@ -406,6 +481,7 @@ GLuint Link(const char* vs, const char* fs, int variant, const char* what) {
     glDeleteProgram(p);
     return 0;
   }
+  if (binaries) KeepProgram(p, entry);
   return p;
 }
 

@@ -3,7 +3,14 @@
 // first upload.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "GlFixture.h"
+#include "platform/AssetCache.h"
+#include "platform/Files.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
@@ -407,6 +414,59 @@ TEST_F(RenderFrameTest, AFirstFramesDrawStatesWarmUpANewRendererThatDrawsTheSame
       0.5f;
   world->Step(1.0 / 60);
   EXPECT_EQ(renderer->FirstFrameStates(), states) << "a later frame's states are not the first's";
+  for (const auto& line : test::TraceCapture::LogLines()) ADD_FAILURE() << line.dump();
+}
+
+// Programs are kept as the driver's binaries in the asset cache. A renderer that loads them
+// draws what the one that compiled them drew; a binary the driver refuses, or another
+// driver's, is compiled again and replaced, with no GL error said.
+TEST_F(RenderFrameTest, KeptProgramBinariesDrawTheSameAndARefusedOneIsCompiledAgain) {
+  test::TempDir dir;
+  Files::SetRoots(dir / "data", dir / "cache", dir / "pictures");
+  test::TraceCapture trace;
+  AddFrontLight(1);
+  AddQuad("Lit", {-1, 0, 4}, 1, Color(1, 0, 0), BlendMode::Opaque, true);
+  auto sticker = std::make_shared<Texture>(6, 6, TextureFormat::RGBA8);
+  sticker->Fill(Color(1, 1, 0));
+  SceneObject* o = world->CreateObject("Sticker");
+  o->transform()->localPosition = {1, -1, 3};
+  o->AddComponent<SpriteRenderer>()->sprite = Sprite::FromTexture(sticker);
+  const auto frame = [&] {
+    renderer = std::make_unique<Renderer>(CreateGlesBackend());
+    renderer->Attach(*world);
+    world->Step(1.0 / 60);
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    EXPECT_TRUE(renderer->ReadScreen(rgb, w, h));
+    return rgb;
+  };
+  const std::vector<uint8_t> compiled = frame();
+  const std::set<std::string> kept = test::ListDir(dir / "cache/assets");
+  ASSERT_TRUE(kept.count("program_colour_0.bin") && kept.count("program_colour_1.bin"));
+  ASSERT_EQ(std::count_if(kept.begin(), kept.end(),
+                          [](const std::string& e) { return e.rfind("program_mesh_", 0) == 0; }),
+            1);
+  EXPECT_EQ(frame(), compiled) << "drawn with the kept binaries";
+
+  // The payload: the driver's key, a NUL, four bytes of format, the binary.
+  constexpr const char* kKey = "program1";
+  std::string good;
+  ASSERT_TRUE(AssetCache::Read("program_colour_1", kKey, good));
+  const size_t binary = good.find('\0') + 1 + 4;
+  ASSERT_LT(binary, good.size());
+  std::string refused = good;
+  std::fill(refused.begin() + static_cast<std::ptrdiff_t>(binary), refused.end(), '\x5a');
+  ASSERT_TRUE(AssetCache::Write("program_colour_1", kKey, refused));
+  std::string other;
+  ASSERT_TRUE(AssetCache::Read("program_colour_0", kKey, other));
+  other[0] = static_cast<char>(other[0] ^ 1);
+  ASSERT_TRUE(AssetCache::Write("program_colour_0", kKey, other));
+  EXPECT_EQ(frame(), compiled) << "compiled again";
+  std::string now;
+  ASSERT_TRUE(AssetCache::Read("program_colour_1", kKey, now));
+  EXPECT_NE(now, refused) << "a refused binary is replaced";
+  ASSERT_TRUE(AssetCache::Read("program_colour_0", kKey, now));
+  EXPECT_NE(now, other) << "another driver's binary is replaced";
   for (const auto& line : test::TraceCapture::LogLines()) ADD_FAILURE() << line.dump();
 }
 

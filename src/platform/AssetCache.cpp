@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 #include "platform/Files.h"
@@ -82,10 +83,10 @@ uint64_t AssetCache::Checksum(std::string_view bytes) {
   const char* p = bytes.data();
   size_t left = bytes.size();
   for (; left >= sizeof lanes; p += sizeof lanes, left -= sizeof lanes) {
-    for (uint64_t& lane : lanes) {
+    for (size_t k = 0; k < std::size(lanes); ++k) {
       uint64_t word;
-      std::memcpy(&word, p + (&lane - lanes) * sizeof word, sizeof word);
-      lane = step(lane, word);
+      std::memcpy(&word, p + k * sizeof word, sizeof word);
+      lanes[k] = step(lanes[k], word);
     }
   }
   uint64_t h = step(kBasis, bytes.size());

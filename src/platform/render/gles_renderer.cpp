@@ -399,6 +399,11 @@ const std::string& DriverKey() {
   return key;
 }
 
+void DrainGlErrors() {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+}
+
 bool ProgramBinaries() {
   GLint formats = 0;
   glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
@@ -428,8 +433,7 @@ GLuint LoadProgram(const std::string& entry) {
                   static_cast<GLsizei>(payload.size() - binary));
   GLint ok = 0;
   glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  while (glGetError() != GL_NO_ERROR) {
-  }  // a refused binary is not the frame's error
+  DrainGlErrors();  // a refused binary is not the frame's error
   if (ok) return p;
   glDeleteProgram(p);
   return 0;
@@ -445,8 +449,7 @@ void KeepProgram(GLuint p, const std::string& entry) {
   std::string payload(binary + static_cast<size_t>(size), '\0');
   GLsizei written = 0;
   glGetProgramBinary(p, size, &written, &format, payload.data() + binary);
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  DrainGlErrors();
   if (written <= 0) return;
   payload.replace(0, driver.size(), driver);
   std::memcpy(payload.data() + driver.size() + 1, &format, sizeof format);
@@ -570,38 +573,17 @@ class GlesBackend final : public RenderBackend {
     if (!program) return;
     const MeshProgram& p = *program;
     glUseProgram(p.id);
+    DrawState state;
+    state.SetProgram(false, variant);
     // A background tests no depth: with nothing to read or write per pixel, a software
     // rasteriser fills the tiles it covers whole.
-    const bool background = mat.background && !d.transparent;
-    if (background) {
-      glDisable(GL_DEPTH_TEST);
-    } else {
-      glEnable(GL_DEPTH_TEST);
-    }
-    glDepthMask(d.transparent ? GL_FALSE : GL_TRUE);
-    // Our frame is left-handed: a face turned to the camera winds clockwise on screen.
-    const bool cull = mat.cullBack && !d.transparent;
-    if (cull) {
-      glEnable(GL_CULL_FACE);
-      glCullFace(GL_BACK);
-      glFrontFace(GL_CW);
-    }
-    if (mat.depthBias != 0) {
-      glEnable(GL_POLYGON_OFFSET_FILL);
-      glPolygonOffset(-1, -mat.depthBias);
-    }
-    const BlendMode blend =
-        d.transparent ? (mat.blend == BlendMode::Opaque ? BlendMode::Transparent : mat.blend)
-                      : BlendMode::Opaque;
-    SetBlend(blend);
-    if (framesEnded_ == 0) {
-      DrawState state;
-      state.SetProgram(false, variant);
-      state.SetDepth(!background, !d.transparent);
-      state.SetRaster(cull, mat.depthBias != 0);
-      state.SetBlend(blend);
-      Note(state, hasTex ? mat.mainTexture.get() : nullptr);
-    }
+    state.SetDepth(!(mat.background && !d.transparent), !d.transparent);
+    state.SetRaster(mat.cullBack && !d.transparent, mat.depthBias != 0);
+    state.SetBlend(d.transparent
+                       ? (mat.blend == BlendMode::Opaque ? BlendMode::Transparent : mat.blend)
+                       : BlendMode::Opaque);
+    ApplyState(state, mat.depthBias);
+    if (framesEnded_ == 0) Note(state, hasTex ? mat.mainTexture.get() : nullptr);
     glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model[0][0]);
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &d.viewProjection[0][0]);
     glUniform4f(p.uvST, mat.mainTextureScale.x, mat.mainTextureScale.y, mat.mainTextureOffset.x,
@@ -616,8 +598,7 @@ class GlesBackend final : public RenderBackend {
     glBindVertexArray(g->vao);
     glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
-    if (cull) glDisable(GL_CULL_FACE);  // every other draw shows both faces
-    if (mat.depthBias != 0) glDisable(GL_POLYGON_OFFSET_FILL);
+    UndoRaster(state);
   }
 
   void PrepareTexture(const Texture& texture) override { BindTexture(&texture); }
@@ -627,20 +608,12 @@ class GlesBackend final : public RenderBackend {
     const bool hasTex = BindTexture(b.texture);
     const ColorProgram& p = colorPrograms_[hasTex ? kTextured : 0];
     glUseProgram(p.id);
-    if (b.depthTest) {
-      glEnable(GL_DEPTH_TEST);
-    } else {
-      glDisable(GL_DEPTH_TEST);
-    }
-    glDepthMask(GL_FALSE);
-    SetBlend(b.blend);
-    if (framesEnded_ == 0) {
-      DrawState state;
-      state.SetProgram(true, hasTex ? kTextured : 0);
-      state.SetDepth(b.depthTest, false);
-      state.SetBlend(b.blend);
-      Note(state, hasTex ? b.texture : nullptr);
-    }
+    DrawState state;
+    state.SetProgram(true, hasTex ? kTextured : 0);
+    state.SetDepth(b.depthTest, false);
+    state.SetBlend(b.blend);
+    ApplyState(state, 0);
+    if (framesEnded_ == 0) Note(state, hasTex ? b.texture : nullptr);
     glUniformMatrix4fv(p.transform, 1, GL_FALSE, &b.transform[0][0]);
     glBindVertexArray(streamVao_);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
@@ -788,19 +761,7 @@ class GlesBackend final : public RenderBackend {
   void WarmUpState(DrawState state, GLuint meshVao) {
     GLuint texture = 0;
     if (state.texel() != DrawState::kNoTexture) texture = ScratchTexture(state);
-    if (state.depthTest()) {
-      glEnable(GL_DEPTH_TEST);
-    } else {
-      glDisable(GL_DEPTH_TEST);
-    }
-    glDepthMask(state.depthWrite() ? GL_TRUE : GL_FALSE);
-    if (state.cull()) {
-      glEnable(GL_CULL_FACE);
-      glCullFace(GL_BACK);
-      glFrontFace(GL_CW);
-    }
-    if (state.offset()) glEnable(GL_POLYGON_OFFSET_FILL);
-    SetBlend(state.blend());
+    ApplyState(state, 1);
     if (state.colour()) {
       glUseProgram(colorPrograms_[state.variant()].id);
       const UiVertex corners[3] = {};
@@ -814,8 +775,7 @@ class GlesBackend final : public RenderBackend {
       glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
     }
     glBindVertexArray(0);
-    if (state.cull()) glDisable(GL_CULL_FACE);
-    if (state.offset()) glDisable(GL_POLYGON_OFFSET_FILL);
+    UndoRaster(state);
     if (texture) glDeleteTextures(1, &texture);
   }
 
@@ -1022,6 +982,33 @@ class GlesBackend final : public RenderBackend {
       g.wrap = wrap;
     }
     return true;
+  }
+
+  // Sets the fixed-function part of `state` (depth, culling, offset, blend), the same for a
+  // draw and for its warm-up. `depthBias`: the offset's size, when the state has one.
+  static void ApplyState(DrawState state, float depthBias) {
+    if (state.depthTest()) {
+      glEnable(GL_DEPTH_TEST);
+    } else {
+      glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(state.depthWrite() ? GL_TRUE : GL_FALSE);
+    // Our frame is left-handed: a face turned to the camera winds clockwise on screen.
+    if (state.cull()) {
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+      glFrontFace(GL_CW);
+    }
+    if (state.offset()) {
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(-1, -depthBias);
+    }
+    SetBlend(state.blend());
+  }
+  // Every other draw shows both faces and has no offset.
+  static void UndoRaster(DrawState state) {
+    if (state.cull()) glDisable(GL_CULL_FACE);
+    if (state.offset()) glDisable(GL_POLYGON_OFFSET_FILL);
   }
 
   static void SetBlend(BlendMode mode) {

@@ -2,14 +2,18 @@
 // same 1080 x 1920 offscreen window, and the game scene reloaded again and again on a renderer
 // (resident memory after each batch of reloads: flat, or it leaks).
 //
-//   bench_MemoryBench [--reloads N]     (default 300)
+//   bench_MemoryBench [--reloads N] [--runs N]     (defaults 300 and 5)
 //
-// Each measurement runs in a process of its own; its peak is the kernel's ru_maxrss.
+// Each measurement runs in a process of its own; its peak is the kernel's ru_maxrss. A run's
+// peak moves by 10-20 MB from one run to the next (when the rasteriser's and the warm-up's
+// threads take memory), so the peer and the level run in turn, `runs` times each, and the
+// medians are compared.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -161,6 +165,13 @@ int Reloads(int reloads) {
   return 0;
 }
 
+// The middle one of `kbs` (the lower middle for an even count); -1 if any run failed.
+long Median(std::vector<long> kbs) {
+  if (kbs.empty() || std::find(kbs.begin(), kbs.end(), -1) != kbs.end()) return -1;
+  std::sort(kbs.begin(), kbs.end());
+  return kbs[(kbs.size() - 1) / 2];
+}
+
 void PrintPeak(const char* what, long kb) {
   if (kb < 0) {
     std::printf("%-44s failed\n", what);
@@ -173,17 +184,30 @@ void PrintPeak(const char* what, long kb) {
 
 int main(int argc, char** argv) {
   int reloads = 300;
+  int runs = 5;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::string(argv[i]) == "--reloads") reloads = std::atoi(argv[i + 1]);
+    if (std::string(argv[i]) == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
   }
-  std::printf("peak resident memory, %d x %d offscreen window\n", kWidth, kHeight);
-  const long peer = PeakOf(Peer);
+  std::printf("peak resident memory, %d x %d offscreen window, median of %d runs each\n", kWidth,
+              kHeight, runs);
+  std::vector<long> peers, levels;
+  for (int r = 0; r < runs; ++r) {
+    peers.push_back(PeakOf(Peer));
+    levels.push_back(PeakOf(Level));
+  }
+  const long peer = Median(peers);
+  const long level = Median(levels);
   PrintPeak("peer: SDL + GL ES, clear and present x 600", peer);
-  const long level = PeakOf(Level);
   PrintPeak("denim --headless, one level (level_road.txt)", level);
   if (peer >= 0 && level >= 0) {
     std::printf("%-44s %8.1f MB (goal: at most 64)\n", "level above peer",
                 static_cast<double>(level - peer) / 1024);
+    std::printf("%-44s %.1f-%.1f / %.1f-%.1f MB\n", "  runs' range, peer / level",
+                static_cast<double>(*std::min_element(peers.begin(), peers.end())) / 1024,
+                static_cast<double>(*std::max_element(peers.begin(), peers.end())) / 1024,
+                static_cast<double>(*std::min_element(levels.begin(), levels.end())) / 1024,
+                static_cast<double>(*std::max_element(levels.begin(), levels.end())) / 1024);
   }
   const long reloaded = PeakOf([reloads] { return Reloads(reloads); });
   char what[64];

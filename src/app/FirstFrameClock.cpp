@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/HugePages.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 
@@ -12,8 +13,10 @@ namespace denim {
 FirstFrameClock::FirstFrameClock() : armed_(std::getenv("DENIM_FIRST_FRAME_CLOCK") != nullptr) {}
 
 void FirstFrameClock::Presented(Renderer& renderer) {
+  if (presented_) return;
+  presented_ = true;
+  StopPreferringHugePages();
   if (!armed_) return;
-  armed_ = false;
   // Reading a pixel back waits until the frame is drawn, not just handed to the driver.
   Texture pixel(1, 1, TextureFormat::RGB8);
   renderer.ReadPixels(pixel, PixelRect{0, 0, 1, 1});

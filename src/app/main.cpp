@@ -17,6 +17,7 @@
 #include "app/WindowRunner.h"
 #include "content/Scenes.h"
 #include "platform/Files.h"
+#include "platform/HugePages.h"
 #include "platform/Log.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
@@ -27,6 +28,10 @@
 using namespace denim;
 
 namespace {
+
+// What a start allocates before its first frame is out: a 1080 x 1920 screen's colour and
+// depth buffers (16 MB), the driver's own, the textures and their uploads.
+constexpr size_t kHugePageHeap = size_t{64} << 20;
 
 // The GL side of a run: a window (or an offscreen surface) and a renderer on it. Without
 // GL the run goes on with a renderer that only plans; shots then fail with a clear line.
@@ -155,6 +160,8 @@ int ListControls(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before SDL, Mesa or any thread: the screen's buffers and the textures are made from it.
+  PreferHugePages(kHugePageHeap);
   std::string error;
   std::optional<Options> options = ParseOptions(argc, argv, error);
   if (!options) {

@@ -1,0 +1,98 @@
+#include "platform/HugePages.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#endif
+
+// A sanitizer's allocator has its own heap: glibc's settings do not reach it.
+#if defined(__SANITIZE_ADDRESS__)
+#define DENIM_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define DENIM_OWN_ALLOCATOR 1
+#endif
+#endif
+
+namespace denim {
+
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE) && !defined(DENIM_OWN_ALLOCATOR)
+
+namespace {
+
+constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+// glibc's ceiling for the threshold: blocks at or above it are each a mapping of their own,
+// outside the heap and its advice.
+constexpr size_t kMmapThreshold = size_t{32} << 20;
+constexpr size_t kMaxPiece = kMmapThreshold - (size_t{1} << 20);
+// Between two blocks carved one after the other: the allocator's header.
+constexpr uintptr_t kChunkGap = 64;
+
+struct Span {
+  uintptr_t begin, end;
+};
+
+// The advised stretches, page-aligned; touched only by the main thread's start and end.
+std::vector<Span>& Advised() {
+  static std::vector<Span> spans;
+  return spans;
+}
+
+}  // namespace
+
+bool PreferHugePages(size_t bytes) {
+  if (bytes == 0 || bytes > size_t{1} << 30 || !Advised().empty()) return false;
+  // Large blocks from the heap, and the heap's top kept when they are freed: the region
+  // advised below is then where they are carved from.
+  if (mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMmapThreshold)) == 0) return false;
+  if (mallopt(M_TRIM_THRESHOLD, static_cast<int>(bytes + kMmapThreshold)) == 0) return false;
+  // The heap grows by `bytes` in pieces below the threshold, one after another where it can
+  // grow in place; each run of adjacent pieces is advised whole.
+  const size_t count = (bytes + kMaxPiece - 1) / kMaxPiece;
+  const size_t piece = (bytes + count - 1) / count;
+  std::vector<void*> pieces;
+  std::vector<Span> runs;
+  for (size_t i = 0; i < count; ++i) {
+    void* p = std::malloc(piece);
+    if (!p) break;
+    pieces.push_back(p);
+    const auto at = reinterpret_cast<uintptr_t>(p);
+    if (!runs.empty() && at >= runs.back().end && at - runs.back().end <= kChunkGap) {
+      runs.back().end = at + piece;
+    } else {
+      runs.push_back(Span{at, at + piece});
+    }
+  }
+  for (const Span& run : runs) {
+    const Span page{(run.begin + kHugePage - 1) & ~(kHugePage - 1), run.end & ~(kHugePage - 1)};
+    if (page.begin >= page.end) continue;
+    if (madvise(reinterpret_cast<void*>(page.begin), page.end - page.begin, MADV_HUGEPAGE) == 0) {
+      Advised().push_back(page);
+    }
+  }
+  // Untouched, the region costs no memory until it is used.
+  for (auto p = pieces.rbegin(); p != pieces.rend(); ++p) std::free(*p);
+  return !Advised().empty();
+}
+
+void StopPreferringHugePages() {
+  for (const Span& s : Advised()) {
+    madvise(reinterpret_cast<void*>(s.begin), s.end - s.begin, MADV_NOHUGEPAGE);
+  }
+  Advised().clear();
+}
+
+#else
+
+bool PreferHugePages(size_t) {
+  return false;
+}
+void StopPreferringHugePages() {}
+
+#endif
+
+}  // namespace denim

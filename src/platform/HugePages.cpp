@@ -42,10 +42,21 @@ std::vector<Span>& Advised() {
   return spans;
 }
 
+// Whether this kernel takes the advice at all (one without huge pages refuses it).
+bool KernelTakesTheAdvice() {
+  void* probe =
+      mmap(nullptr, kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (probe == MAP_FAILED) return false;
+  const bool taken = madvise(probe, kHugePage, MADV_HUGEPAGE) == 0;
+  munmap(probe, kHugePage);
+  return taken;
+}
+
 }  // namespace
 
 bool PreferHugePages(size_t bytes) {
   if (bytes == 0 || bytes > size_t{1} << 30 || !Advised().empty()) return false;
+  if (!KernelTakesTheAdvice()) return false;
   // Large blocks from the heap, and the heap's top kept when they are freed: the region
   // advised below is then where they are carved from.
   if (mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMmapThreshold)) == 0) return false;

@@ -1,16 +1,17 @@
 // Start-up memory. The first touch of fresh memory costs a page fault per 4 KB page, and a
 // software rasteriser's threads touching a new 1080 x 1920 screen together queue on the
-// page-table lock for thousands of them. Backed by 2 MB pages, the same buffers fault a few
-// hundred times less.
+// page-table lock for thousands of them. Backed by 2 MB pages, the same buffers fault 512
+// times less often.
 #pragma once
 
 #include <cstddef>
 
 namespace denim {
 
-// From now on, blocks below 32 MB that the heap serves (a screen's colour and depth buffers,
-// textures and their uploads) come from `bytes` of it that the kernel is asked to back with
-// huge pages where it has them free. Call it first in main, before any other thread starts.
+// From now on, blocks below 32 MB that this thread allocates (a screen's colour and depth
+// buffers, textures and their uploads) come from `bytes` of heap that the kernel is asked to
+// back with huge pages where it has them free. Call it first in main, before any other thread
+// starts: other threads allocate from heaps of their own.
 // False, with nothing changed, where the allocator offers no such heap (a sanitizer's,
 // another C library's) or the kernel no such advice.
 bool PreferHugePages(size_t bytes);

@@ -315,21 +315,28 @@ class DrawState {
 constexpr GLint kMinFilters[] = {GL_NEAREST, GL_LINEAR, GL_NEAREST_MIPMAP_NEAREST,
                                  GL_LINEAR_MIPMAP_NEAREST};
 
+// One attribute of the bound vertex array, read from the bound buffer.
+void SetAttribute(GLuint index, GLint size, GLenum type, GLsizei stride, size_t offset) {
+  glEnableVertexAttribArray(index);
+  glVertexAttribPointer(index, size, type, type == GL_UNSIGNED_BYTE ? GL_TRUE : GL_FALSE, stride,
+                        reinterpret_cast<void*>(offset));
+}
+
 // The attributes of MeshVertex, on the bound vertex array and buffer.
 void SetMeshAttributes() {
   const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  SetAttribute(0, 3, GL_FLOAT, stride, offsetof(MeshVertex, pos));
+  SetAttribute(1, 3, GL_FLOAT, stride, offsetof(MeshVertex, normal));
+  SetAttribute(2, 2, GL_FLOAT, stride, offsetof(MeshVertex, uv));
+  SetAttribute(3, 4, GL_UNSIGNED_BYTE, stride, offsetof(MeshVertex, color));
+}
+
+// The attributes of UiVertex, the same way.
+void SetUiAttributes() {
+  const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+  SetAttribute(0, 3, GL_FLOAT, stride, offsetof(UiVertex, position));
+  SetAttribute(1, 2, GL_FLOAT, stride, offsetof(UiVertex, uv));
+  SetAttribute(2, 4, GL_FLOAT, stride, offsetof(UiVertex, color));
 }
 
 bool PowerOfTwo(int n) {
@@ -504,16 +511,7 @@ class GlesBackend final : public RenderBackend {
     glGenBuffers(1, &streamVbo_);
     glBindVertexArray(streamVao_);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-    const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(UiVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    SetUiAttributes();
     glBindVertexArray(0);
 
     g_live = this;

@@ -126,7 +126,10 @@ SpritePtr Pictures::RoundedRect() {
       p.RoundedRect(Rect(0, 0, 128, 128), 44, Color::White());
     });
     s->border = {48, 48, 48, 48};
-    s->opaqueCentre = true;  // inside the corners' radius (44) it is all white
+    // Inside the corners' radius (44) it is all white, and so are the edges but for their
+    // anti-aliased outer texel.
+    s->opaqueCentre = true;
+    s->solidInset = {2, 2, 2, 2};
     return s;
   });
 }

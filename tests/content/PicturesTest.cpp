@@ -77,6 +77,25 @@ TEST(Pictures, ShapesAndIconsAreDrawnAndCached) {
   EXPECT_TRUE(partial);
 }
 
+// What the rounded card promises is opaque white, for drawing it untextured, is so in every
+// texel, and the promise reaches out to the anti-aliased rim.
+TEST(Pictures, WhatTheCardCallsSolidIsOpaqueWhite) {
+  const Sprite& card = *Pictures::RoundedRect();
+  const Texture& t = *card.texture;
+  int promised = 0, broken = 0;
+  for (int y = 0; y < t.height(); ++y) {
+    for (int x = 0; x < t.width(); ++x) {
+      if (!card.PromisesSolid(x, y)) continue;
+      ++promised;
+      broken += t.GetPixel(x, y) == Color::White() ? 0 : 1;
+    }
+  }
+  EXPECT_EQ(broken, 0);
+  // All but the four corners' patches and the rim.
+  EXPECT_GT(promised, t.width() * t.height() * 4 / 10);
+  EXPECT_FALSE(card.PromisesSolid(64, 0));  // the rim itself
+}
+
 // The game scene's build makes pictures on other threads while it asks for them itself: every
 // caller must get the one picture, however the makes overlap.
 TEST(Pictures, MadeOnManyThreadsAtOnceTheyAreStillOnePicture) {

@@ -18,10 +18,18 @@ struct Sprite {
   float pixelsPerUnit = 100;
   // Nine-patch border in texture pixels: left, bottom, right, top (sliced UI images).
   Vec4 border{0, 0, 0, 0};
-  // The middle patch is opaque white: sliced images draw it as plain colour, without blending.
+  // Where a sliced image's texels are opaque white, so that it can draw those parts as plain
+  // colour, without texture or blending. The middle patch:
   bool opaqueCentre = false;
+  // With an opaque middle: every texel of the edge patches at least this far in from the outer
+  // edge (sprite pixels; left, bottom, right, top). 0: none.
+  Vec4 solidInset{0, 0, 0, 0};
 
   Vec2 Size() const { return {rect.z, rect.w}; }
+  // Whether the texel at (x, y), counted from the rectangle's bottom-left, is one of those the
+  // fields above say are opaque white, for a sliced image. That takes in the first texel into
+  // each corner patch from the edges and the middle, which their reads reach.
+  bool PromisesSolid(int x, int y) const;
   // Texture coordinates of the rectangle's corners.
   Vec2 UvMin() const;
   Vec2 UvMax() const;

@@ -23,9 +23,12 @@ void Image::Populate(std::vector<UiGeomVertex>& out, const Texture*& texture, fl
       out = SimpleGeometry(r, uvMin, uvMax);
       return;
     case ImageType::Sliced:
-      out = SlicedGeometry(r, uvMin, uvMax, sprite ? sprite->border : Vec4(0),
-                           sprite ? sprite->Size() : Vec2(0), borderScale,
-                           sprite && sprite->opaqueCentre);
+      if (!sprite) {
+        out = SimpleGeometry(r, uvMin, uvMax);
+        return;
+      }
+      out = SlicedGeometry(r, uvMin, uvMax, sprite->border, sprite->Size(), borderScale,
+                           sprite->opaqueCentre, sprite->solidInset);
       return;
     case ImageType::Filled:
       out = FilledGeometry(r, uvMin, uvMax, fillMethod, fillOrigin, fillClockwise, fillAmount);

@@ -9,6 +9,29 @@
 
 namespace denim {
 
+namespace {
+// The bounds of the texels with any alpha, grown by a texel on each side and clamped; an
+// empty box for none.
+void InkBounds(const Texture& t, Vec2& lo, Vec2& hi) {
+  int x0 = t.width(), y0 = t.height(), x1 = -1, y1 = -1;
+  for (int y = 0; y < t.height(); ++y) {
+    for (int x = 0; x < t.width(); ++x) {
+      if (t.GetPixel(x, y).a <= 0) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < 0) {
+    lo = hi = Vec2(0);
+    return;
+  }
+  lo = Vec2(std::max(x0 - 1, 0), std::max(y0 - 1, 0));
+  hi = Vec2(std::min(x1 + 2, t.width()), std::min(y1 + 2, t.height()));
+}
+}  // namespace
+
 void Text::Awake() {
   tracedText_ = text;
 }
@@ -60,12 +83,14 @@ void Text::Populate(std::vector<UiGeomVertex>& out, const Texture*& texture, flo
     texture_ = Fonts::RenderText(key_.text, key_.pixelSize, key_.wrapWidth, key_.hAlign);
     // A font that failed shows a placeholder block where the text would be.
     if (!texture_ && !key_.text.empty()) texture_ = Fonts::Placeholder(std::max(2, key_.pixelSize));
+    if (texture_) InkBounds(*texture_, inkMin_, inkMax_);
   }
-  if (!texture_) return;
+  if (!texture_ || inkMax_.x <= inkMin_.x) return;
   texture = texture_.get();
-  const Vec2 size = Vec2(texture_->width(), texture_->height()) / scaleFactor;
-  const Vec2 origin = AlignIn(r, size, alignment);
-  out = SimpleGeometry(Rect(origin.x, origin.y, size.x, size.y), {0, 0}, {1, 1});
+  const Vec2 texels(texture_->width(), texture_->height());
+  const Vec2 origin = AlignIn(r, texels / scaleFactor, alignment);
+  const Vec2 at = origin + inkMin_ / scaleFactor, size = (inkMax_ - inkMin_) / scaleFactor;
+  out = SimpleGeometry(Rect(at.x, at.y, size.x, size.y), inkMin_ / texels, inkMax_ / texels);
 }
 
 }  // namespace denim

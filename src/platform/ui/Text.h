@@ -52,6 +52,9 @@ class Text : public Graphic {
   RenderKey key_;
   bool rendered_ = false;
   TexturePtr texture_;
+  // The texels of texture_ that have ink, grown by one for bilinear reads: only they are
+  // drawn, the see-through rest would blend to nothing. Empty when there is no ink.
+  Vec2 inkMin_{0, 0}, inkMax_{0, 0};
   int renderCount_ = 0;
 };
 

@@ -14,11 +14,16 @@ Vec2 UvAt(Rect r, Vec2 uvMin, Vec2 uvMax, Vec2 p) {
   return uvMin + (uvMax - uvMin) * Vec2(fx, fy);
 }
 
-void Quad(std::vector<UiGeomVertex>& out, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1) {
-  const UiGeomVertex a{p0, uv0}, b{{p1.x, p0.y}, {uv1.x, uv0.y}}, c{p1, uv1},
-      d{{p0.x, p1.y}, {uv0.x, uv1.y}};
+void Quad(std::vector<UiGeomVertex>& out, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1,
+          bool solid = false) {
+  const UiGeomVertex a{p0, uv0, solid}, b{{p1.x, p0.y}, {uv1.x, uv0.y}, solid}, c{p1, uv1, solid},
+      d{{p0.x, p1.y}, {uv0.x, uv1.y}, solid};
   out.insert(out.end(), {a, b, c, a, c, d});
 }
+
+// A bilinear read takes the texels around its point, less than this far from it along an
+// axis (texel units): solid parts keep this much clear of the texels that are not.
+constexpr float kBilinearReach = 1.0f;
 
 // The point where a ray from the centre of `r` at `angle` (radians, 0 = +x, counter-clockwise)
 // leaves the rectangle.
@@ -91,7 +96,8 @@ std::vector<UiGeomVertex> FilledGeometry(Rect r, Vec2 uvMin, Vec2 uvMax, FillMet
 }
 
 std::vector<UiGeomVertex> SlicedGeometry(Rect r, Vec2 uvMin, Vec2 uvMax, Vec4 border,
-                                         Vec2 spritePixels, float borderScale, bool solidCentre) {
+                                         Vec2 spritePixels, float borderScale, bool solidCentre,
+                                         Vec4 solidInset) {
   if (spritePixels.x <= 0 || spritePixels.y <= 0) return SimpleGeometry(r, uvMin, uvMax);
   Vec4 b = border * borderScale;
   // Shrink the borders evenly when the rectangle cannot hold both.
@@ -108,13 +114,41 @@ std::vector<UiGeomVertex> SlicedGeometry(Rect r, Vec2 uvMin, Vec2 uvMax, Vec4 bo
                        uvMax.x - uvSize.x * border.z / spritePixels.x, uvMax.x};
   const float vs[4] = {uvMin.y, uvMin.y + uvSize.y * border.y / spritePixels.y,
                        uvMax.y - uvSize.y * border.w / spritePixels.y, uvMax.y};
+  // Where an edge patch turns solid, as a fraction of it from the outer edge: past the inset
+  // by a bilinear read's reach. 1: not at all.
+  auto solidFrom = [](float inset, float patch) {
+    return inset > 0 && inset + kBilinearReach < patch ? (inset + kBilinearReach) / patch : 1.0f;
+  };
+  if (!solidCentre) solidInset = Vec4(0);  // the edges' solid parts read into the middle
+  const float from[4] = {solidFrom(solidInset.x, border.x), solidFrom(solidInset.y, border.y),
+                         solidFrom(solidInset.z, border.z), solidFrom(solidInset.w, border.w)};
   std::vector<UiGeomVertex> out;
+  // An edge patch split across `axis` (0: x, 1: y) at `f` of the way from `p0` to `p1`; the part
+  // towards p1 is solid.
+  auto splitPatch = [&](Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, int axis, float f) {
+    Vec2 outerEnd = p1, outerEndUv = uv1, solidStart = p0, solidStartUv = uv0;
+    outerEnd[axis] = solidStart[axis] = glm::mix(p0[axis], p1[axis], f);
+    outerEndUv[axis] = solidStartUv[axis] = glm::mix(uv0[axis], uv1[axis], f);
+    Quad(out, p0, outerEnd, uv0, outerEndUv);
+    Quad(out, solidStart, p1, solidStartUv, uv1, true);
+  };
   for (int j = 0; j < 3; ++j) {
     for (int i = 0; i < 3; ++i) {
       if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
-      Quad(out, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]});
-      if (solidCentre && i == 1 && j == 1) {
-        for (size_t k = out.size() - 6; k < out.size(); ++k) out[k].solid = true;
+      const Vec2 p0(xs[i], ys[j]), p1(xs[i + 1], ys[j + 1]);
+      const Vec2 uv0(us[i], vs[j]), uv1(us[i + 1], vs[j + 1]);
+      if (i == 1 && j == 1) {
+        Quad(out, p0, p1, uv0, uv1, solidCentre);
+      } else if (i == 0 && j == 1 && from[0] < 1) {
+        splitPatch(p0, p1, uv0, uv1, 0, from[0]);
+      } else if (i == 1 && j == 0 && from[1] < 1) {
+        splitPatch(p0, p1, uv0, uv1, 1, from[1]);
+      } else if (i == 2 && j == 1 && from[2] < 1) {  // outer edge at p1: split from the far end
+        splitPatch(p1, p0, uv1, uv0, 0, from[2]);
+      } else if (i == 1 && j == 2 && from[3] < 1) {
+        splitPatch(p1, p0, uv1, uv0, 1, from[3]);
+      } else {
+        Quad(out, p0, p1, uv0, uv1);
       }
     }
   }

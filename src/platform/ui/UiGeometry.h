@@ -42,10 +42,11 @@ std::vector<UiGeomVertex> FilledGeometry(Rect r, Vec2 uvMin, Vec2 uvMax, FillMet
 // Nine patches: corners keep their size (border in sprite pixels times `borderScale`, shrunk
 // when the rectangle is smaller than two borders), edges and middle stretch.
 // border = left, bottom, right, top.
-// With `solidCentre` the middle patch's vertices are marked solid.
+// With `solidCentre` the middle patch's vertices are marked solid; with a `solidInset` (see
+// Sprite) so are the inner parts of the edge patches.
 std::vector<UiGeomVertex> SlicedGeometry(Rect r, Vec2 uvMin, Vec2 uvMax, Vec4 border,
                                          Vec2 spritePixels, float borderScale,
-                                         bool solidCentre = false);
+                                         bool solidCentre = false, Vec4 solidInset = Vec4(0));
 // The largest rectangle of the sprite's aspect centred in `r`.
 Rect FitAspect(Rect r, Vec2 spriteSize);
 // Total area of a triangle list (for tests and sanity checks).

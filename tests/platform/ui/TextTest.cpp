@@ -80,12 +80,42 @@ TEST_F(TextFixture, AlignmentPlacesTheGlyphsInTheRect) {
   label->alignment = TextAnchor::MiddleLeft;
   Draw();
   ASSERT_EQ(list.vertices.size(), 6u);
+  // The quad covers the ink alone; where the glyph texture's own edges land follows from its
+  // texture coordinates (one texel a pixel).
+  const float width = static_cast<float>(label->RenderedTexture()->width());
+  auto textureLeft = [&] { return list.vertices[0].position.x - list.vertices[0].uv.x * width; };
+  auto textureRight = [&] {
+    return list.vertices[1].position.x + (1 - list.vertices[1].uv.x) * width;
+  };
   // The rectangle is 600 units wide at scale 0.5, centred: its left edge is at 270 - 150.
-  EXPECT_NEAR(list.vertices[0].position.x, 120, 0.5f);
+  EXPECT_NEAR(textureLeft(), 120, 0.5f);
   label->alignment = TextAnchor::MiddleRight;
   Draw();
-  EXPECT_NEAR(list.vertices[1].position.x, 420, 0.5f);
+  EXPECT_NEAR(textureRight(), 420, 0.5f);
   EXPECT_EQ(label->RenderCount(), 1);  // unwrapped: alignment alone does not re-render
+}
+
+// Only the texels with ink are drawn: the see-through rest of a wrapped label's texture, as
+// wide as its rectangle, would blend to nothing. A label of spaces draws nothing.
+TEST_F(TextFixture, OnlyTheInkIsDrawn) {
+  label->SetText("Next");
+  Draw();
+  ASSERT_EQ(list.vertices.size(), 6u);
+  const Texture& t = *label->RenderedTexture();
+  const Vec2 uv0 = list.vertices[0].uv, uv1 = list.vertices[2].uv;
+  EXPECT_LT((uv1.x - uv0.x) * (uv1.y - uv0.y), 0.8f);  // a good part is left out
+  for (int y = 0; y < t.height(); ++y) {
+    for (int x = 0; x < t.width(); ++x) {
+      const float u = (x + 0.5f) / t.width(), v = (y + 0.5f) / t.height();
+      const bool drawn = u > uv0.x && u < uv1.x && v > uv0.y && v < uv1.y;
+      // Drawn texels include a rim of clear ones around the ink, for bilinear reads.
+      if (drawn) continue;
+      ASSERT_EQ(t.GetPixel(x, y).a, 0) << x << " " << y;
+    }
+  }
+  label->SetText("   ");
+  Draw();
+  EXPECT_TRUE(list.vertices.empty());
 }
 
 TEST_F(TextFixture, MissingFontGivesAPlaceholderAndOneLogLine) {

@@ -2,8 +2,100 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "platform/render/Sprite.h"
+
 namespace denim {
 namespace {
+
+bool Inside(Vec2 p, const UiGeomVertex* t) {
+  auto side = [](Vec2 a, Vec2 b, Vec2 q) {
+    return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
+  };
+  const float d0 = side(t[0].pos, t[1].pos, p), d1 = side(t[1].pos, t[2].pos, p),
+              d2 = side(t[2].pos, t[0].pos, p);
+  return (d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0);
+}
+
+// Every texel a bilinear read can take at a pixel centre inside a solid triangle: the four
+// around the point where the triangle's texture coordinates, interpolated, land.
+std::vector<std::pair<int, int>> SolidReads(const std::vector<UiGeomVertex>& v, Vec2 texels) {
+  std::vector<std::pair<int, int>> reads;
+  for (size_t i = 0; i + 2 < v.size(); i += 3) {
+    const UiGeomVertex* t = &v[i];
+    if (!t[0].solid) continue;
+    const Vec2 lo = glm::min(glm::min(t[0].pos, t[1].pos), t[2].pos);
+    const Vec2 hi = glm::max(glm::max(t[0].pos, t[1].pos), t[2].pos);
+    for (float y = std::floor(lo.y) + 0.5f; y < hi.y; ++y) {
+      for (float x = std::floor(lo.x) + 0.5f; x < hi.x; ++x) {
+        const Vec2 p(x, y);
+        if (!Inside(p, t)) continue;
+        // Barycentric texture coordinates.
+        const Vec2 a = t[1].pos - t[0].pos, b = t[2].pos - t[0].pos, q = p - t[0].pos;
+        const float det = a.x * b.y - a.y * b.x;
+        const float s = (q.x * b.y - q.y * b.x) / det, r = (a.x * q.y - a.y * q.x) / det;
+        const Vec2 uv = t[0].uv + (t[1].uv - t[0].uv) * s + (t[2].uv - t[0].uv) * r;
+        const Vec2 at = uv * texels - Vec2(0.5f);
+        const int tx = static_cast<int>(std::floor(at.x)), ty = static_cast<int>(std::floor(at.y));
+        for (int dy = 0; dy < 2; ++dy) {
+          for (int dx = 0; dx < 2; ++dx) reads.push_back({tx + dx, ty + dy});
+        }
+      }
+    }
+  }
+  return reads;
+}
+
+float SolidArea(const std::vector<UiGeomVertex>& v) {
+  std::vector<UiGeomVertex> solid;
+  for (const UiGeomVertex& p : v) {
+    if (p.solid) solid.push_back(p);
+  }
+  return TriangleArea(solid);
+}
+
+// The parts of a card drawn untextured read only texels the sprite promises are opaque
+// white, whatever size it is drawn at, and the whole still covers the rectangle once.
+TEST(UiGeometry, SolidPartsReadOnlyTexelsTheSpritePromisesAreWhite) {
+  Sprite card;
+  card.rect = {0, 0, 128, 128};
+  card.border = {48, 48, 48, 48};
+  card.opaqueCentre = true;
+  card.solidInset = {2, 3, 2, 4};
+  struct Case {
+    const char* what;
+    Rect r;
+    float borderScale;
+    float minSolid;  // of the rectangle's area
+  };
+  const Case cases[] = {
+      {"a wide panel", Rect(0, 0, 1020, 250), 1, 0.85f},
+      {"borders halved", Rect(0, 0, 300, 140), 0.5f, 0.85f},
+      {"borders doubled", Rect(0, 0, 400, 300), 2, 0.6f},
+      {"narrower than its borders", Rect(0, 0, 70, 200), 1, 0.45f},
+  };
+  for (const Case& c : cases) {
+    const auto v = SlicedGeometry(c.r, {0, 0}, {1, 1}, card.border, card.Size(), c.borderScale,
+                                  true, card.solidInset);
+    const float area = c.r.width * c.r.height;
+    EXPECT_NEAR(TriangleArea(v), area, area * 1e-4f) << c.what;
+    for (const UiGeomVertex& p : v) {
+      EXPECT_TRUE(p.pos.x >= -1e-3f && p.pos.x <= c.r.width + 1e-3f && p.pos.y >= -1e-3f &&
+                  p.pos.y <= c.r.height + 1e-3f)
+          << c.what;
+    }
+    EXPECT_GE(SolidArea(v), area * c.minSolid) << c.what;
+    int broken = 0;
+    for (const auto& [x, y] : SolidReads(v, card.Size()))
+      broken += card.PromisesSolid(x, y) ? 0 : 1;
+    EXPECT_EQ(broken, 0) << c.what;
+  }
+  // Without an opaque middle nothing is solid, insets or not.
+  EXPECT_EQ(SolidArea(SlicedGeometry(Rect(0, 0, 300, 200), {0, 0}, {1, 1}, card.border, {128, 128},
+                                     1, false, card.solidInset)),
+            0);
+}
 
 TEST(UiGeometry, FilledImageCoversTheFillAmount) {
   const Rect r(-50, -25, 100, 50);

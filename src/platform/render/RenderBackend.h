@@ -39,6 +39,7 @@ struct TriangleBatch {
   BlendMode blend = BlendMode::Transparent;
   Mat4 transform{1};  // to clip space
   bool depthTest = false;
+  bool depthWrite = false;  // with depthTest
 };
 
 class RenderBackend {

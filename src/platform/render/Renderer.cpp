@@ -337,15 +337,47 @@ void Renderer::PlanUiParticles(World& world) {
   }
 }
 
+void Renderer::DrawUiUnderScene(const Mat4& pixels) {
+  // Nearest of all, so every later draw that tests depth leaves its pixels alone.
+  Mat4 nearest = pixels;
+  nearest[3][2] = -1;
+  for (const UiDrawCmd& cmd : ui_.commands) {
+    if (!cmd.underScene || cmd.worldSpace) continue;
+    if (cmd.firstVertex + cmd.vertexCount > ui_.vertices.size()) continue;
+    TriangleBatch b{ui_.vertices.data() + cmd.firstVertex,
+                    cmd.vertexCount,
+                    cmd.texture,
+                    BlendMode::Opaque,
+                    nearest,
+                    true,
+                    true};
+    backend_->DrawTriangles(b);
+  }
+}
+
 void Renderer::Draw() {
   const Vec2 screen = Camera::ScreenSize();
   const int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
   backend_->BeginFrame(w, h, plan_.hasCamera ? plan_.clear : Color::Black(), plan_.clearColour);
+  // glm::ortho follows the left-handed setting; only x and y matter here. An overlay element
+  // may carry a z (a screen point written into its position keeps its depth before the
+  // camera), which must not clip it: every vertex lands at depth 0.
+  Mat4 pixels = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f);
+  pixels[2][2] = 0;
+  // Opaque UI that nothing in the UI lies under goes in after the backgrounds, which test no
+  // depth, and before the rest of the scene, which then skips what it hides.
+  const bool uiUnderScene = plan_.hasCamera;
+  bool drewUnder = !uiUnderScene;
   for (const DrawItem& item : plan_.opaque) {
+    if (!drewUnder && !IsBackground(item)) {
+      DrawUiUnderScene(pixels);
+      drewUnder = true;
+    }
     MeshDraw d{item.model, plan_.viewProjection, item.material, plan_.lighting,
                false,      FullSize(item)};
     backend_->DrawMesh(*item.mesh, d);
   }
+  if (!drewUnder) DrawUiUnderScene(pixels);
   for (const DrawItem& item : plan_.transparent) {
     if (item.kind == DrawItem::Kind::Mesh) {
       MeshDraw d{item.model, plan_.viewProjection, item.material, plan_.lighting,
@@ -361,16 +393,12 @@ void Renderer::Draw() {
                     true};
     backend_->DrawTriangles(b);
   }
-  // glm::ortho follows the left-handed setting; only x and y matter here. An overlay element
-  // may carry a z (a screen point written into its position keeps its depth before the
-  // camera), which must not clip it: every vertex lands at depth 0.
-  Mat4 pixels = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f);
-  pixels[2][2] = 0;
   for (int pass = 0; pass < 2; ++pass) {
     const bool world = pass == 0;
     if (world && !plan_.hasCamera) continue;
     for (const UiDrawCmd& cmd : ui_.commands) {
       if (cmd.worldSpace != world) continue;
+      if (cmd.underScene && uiUnderScene) continue;
       if (cmd.firstVertex + cmd.vertexCount > ui_.vertices.size()) continue;
       TriangleBatch b{ui_.vertices.data() + cmd.firstVertex,
                       cmd.vertexCount,

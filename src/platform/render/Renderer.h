@@ -114,6 +114,8 @@ class Renderer {
   bool BackgroundCoversView(const Camera& camera);
   void PlanUiParticles(World& world);
   void Draw();
+  // The UI commands marked to go under the scene, at the nearest depth.
+  void DrawUiUnderScene(const Mat4& pixels);
 
   std::unique_ptr<RenderBackend> backend_;
   std::function<void(UiDrawList&)> uiSource_;

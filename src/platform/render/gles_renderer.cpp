@@ -608,7 +608,7 @@ class GlesBackend final : public RenderBackend {
     glUseProgram(p.id);
     DrawState state;
     state.SetProgram(true, hasTex ? kTextured : 0);
-    state.SetDepth(b.depthTest, false);
+    state.SetDepth(b.depthTest, b.depthTest && b.depthWrite);
     state.SetBlend(b.blend);
     ApplyState(state, 0);
     if (framesEnded_ == 0) Note(state, hasTex ? b.texture : nullptr);

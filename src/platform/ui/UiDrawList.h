@@ -25,6 +25,9 @@ struct UiDrawCmd {
   uint32_t vertexCount = 0;  // a multiple of 3
   bool worldSpace = false;
   bool opaque = false;  // every pixel covered is opaque: drawn without blending
+  // Opaque, screen space, and nothing drawn before it overlaps it: the renderer may draw it
+  // before the 3D scene, nearest of all, so the depth test spares the pixels it hides.
+  bool underScene = false;
 };
 
 struct UiDrawList {

@@ -178,10 +178,33 @@ void UiSystem::Visit(SceneObject* o, const VisitState& parent, bool canvasRoot) 
 
 // --- drawing ---
 
+namespace {
+struct Bounds2 {
+  Vec2 lo{1e30f}, hi{-1e30f};
+  void Add(Vec2 p) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  bool Overlaps(const Bounds2& o) const {
+    return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y;
+  }
+};
+
+// The screen bounds of a graphic's vertices, its solid ones alone or all of them.
+Bounds2 ScreenBounds(const std::vector<UiGeomVertex>& local, const Mat4& m, bool solidOnly) {
+  Bounds2 b;
+  for (const UiGeomVertex& v : local) {
+    if (!solidOnly || v.solid) b.Add(Vec2(m * Vec4(v.pos, 0, 1)));
+  }
+  return b;
+}
+}  // namespace
+
 void UiSystem::BuildDrawList(UiDrawList& out) {
   out.Clear();
   Layout();
   std::vector<UiGeomVertex> local;
+  std::vector<Bounds2> drawn;  // each screen-space graphic's so far
   for (const Node& n : nodes_) {
     if (!n.graphic || n.state.alpha <= 0) continue;
     local.clear();
@@ -196,12 +219,24 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
     // patches of one graphic do not overlap, so drawing it after the rest changes no pixel.
     const bool split = c.a >= 1 && texture;
     Append(out, local, m, c, texture, n.state.worldSpace, split ? Solid::Without : Solid::With);
-    if (split) Append(out, local, m, c, nullptr, n.state.worldSpace, Solid::Only);
+    if (n.state.worldSpace) {
+      if (split) Append(out, local, m, c, nullptr, true, Solid::Only);
+      continue;
+    }
+    if (split) {
+      // Its rim does not overlap it; what came before must not either.
+      const Bounds2 solid = ScreenBounds(local, m, true);
+      const bool under = std::none_of(drawn.begin(), drawn.end(),
+                                      [&](const Bounds2& b) { return b.Overlaps(solid); });
+      Append(out, local, m, c, nullptr, false, Solid::Only, under);
+    }
+    drawn.push_back(ScreenBounds(local, m, false));
   }
 }
 
 void UiSystem::Append(UiDrawList& out, const std::vector<UiGeomVertex>& local, const Mat4& m,
-                      Color c, const Texture* texture, bool worldSpace, Solid solid) {
+                      Color c, const Texture* texture, bool worldSpace, Solid solid,
+                      bool underScene) {
   const auto first = static_cast<uint32_t>(out.vertices.size());
   for (const UiGeomVertex& v : local) {
     if (solid == Solid::Without && v.solid) continue;
@@ -213,11 +248,12 @@ void UiSystem::Append(UiDrawList& out, const std::vector<UiGeomVertex>& local, c
   const bool opaque = solid == Solid::Only;
   UiDrawCmd* last = out.commands.empty() ? nullptr : &out.commands.back();
   if (last && last->texture == texture && last->worldSpace == worldSpace &&
-      last->opaque == opaque && last->firstVertex + last->vertexCount == first) {
+      last->opaque == opaque && last->underScene == underScene &&
+      last->firstVertex + last->vertexCount == first) {
     last->vertexCount += count;
     return;
   }
-  out.commands.push_back(UiDrawCmd{texture, first, count, worldSpace, opaque});
+  out.commands.push_back(UiDrawCmd{texture, first, count, worldSpace, opaque, underScene});
 }
 
 // --- hits ---

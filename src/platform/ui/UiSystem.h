@@ -80,7 +80,8 @@ class UiSystem {
   // Which of a graphic's vertices one command takes: all, all but the solid ones, only those.
   enum class Solid { With, Without, Only };
   static void Append(UiDrawList& out, const std::vector<UiGeomVertex>& local, const Mat4& m,
-                     Color c, const Texture* texture, bool worldSpace, Solid solid);
+                     Color c, const Texture* texture, bool worldSpace, Solid solid,
+                     bool underScene = false);
 
   void Layout();
   void Visit(SceneObject* o, const VisitState& parent, bool canvasRoot);

@@ -292,6 +292,31 @@ TEST_F(RenderFrameTest, UiScreenPassIgnoresTheDepthOfAnElement) {
   EXPECT_TRUE(Near(PixelAt(45, 5), Color(1, 1, 1)));
 }
 
+// Opaque UI drawn under the scene hides the meshes behind it, near as they are, and what the
+// UI draws after it still lies over it: the frame is the one the UI pass alone would give.
+TEST_F(RenderFrameTest, UiDrawnUnderTheSceneStillCoversItAndLiesUnderLaterUi) {
+  AddQuad("Wall", {0, 0, 3}, 10, Color(0, 1, 0), BlendMode::Opaque, false);
+  AddQuad("Near", {0, 0, 0.5f}, 0.2f, Color(1, 0, 0), BlendMode::Opaque, false);
+  AddQuad("Glass", {0, 0, 0.4f}, 0.2f, Color(0, 0, 1, 0.5f), BlendMode::Transparent, false);
+  renderer->SetUiSource([](UiDrawList& list) {
+    auto square = [&](float x0, float y0, float size, Color c, bool opaque, bool under) {
+      const UiVertex a{{x0, y0, 0}, {0, 0}, c}, b{{x0, y0 + size, 0}, {0, 1}, c},
+          d{{x0 + size, y0 + size, 0}, {1, 1}, c}, e{{x0 + size, y0, 0}, {1, 0}, c};
+      const auto first = static_cast<uint32_t>(list.vertices.size());
+      for (const UiVertex& v : {a, b, d, a, d, e}) list.vertices.push_back(v);
+      list.commands.push_back(UiDrawCmd{nullptr, first, 6, false, opaque, under});
+    };
+    // Over the middle of the screen, where the near quad and the glass are; a smaller one
+    // after it, over its corner.
+    square(40, 80, 40, Color(1, 1, 1), true, true);
+    square(40, 80, 10, Color(1, 1, 0), false, false);
+  });
+  world->Step(1.0 / 60);
+  EXPECT_TRUE(Near(PixelAt(60, 100), Color(1, 1, 1)));  // the card, not the near quad
+  EXPECT_TRUE(Near(PixelAt(44, 84), Color(1, 1, 0)));   // the later square over the card
+  EXPECT_TRUE(Near(PixelAt(10, 10), Color(0, 1, 0)));   // the wall around
+}
+
 TEST_F(RenderFrameTest, ReadPixelsDropsWhatLiesOutsideTheScreen) {
   AddQuad("Wall", {0, 0, 3}, 10, Color(1, 0, 0), BlendMode::Opaque, false);
   world->Step(1.0 / 60);

@@ -388,5 +388,41 @@ TEST_F(UiFixture, AnOpaqueCardMiddleIsDrawnUntexturedAndUnblended) {
   }
 }
 
+// A card's opaque middle may go under the 3D scene only when nothing drawn before it in the UI
+// overlaps it: the card alone, or beside another, yes; over another, or in the world, no.
+TEST_F(UiFixture, AnOpaqueMiddleGoesUnderTheSceneOnlyWhereNothingLiesUnderIt) {
+  auto texture = std::make_shared<Texture>(128, 128);
+  texture->Fill(Color::White());
+  auto card = Sprite::FromTexture(texture, "card");
+  card->border = {48, 48, 48, 48};
+  card->opaqueCentre = true;
+  auto addCard = [&](const char* name, Vec2 at) {
+    auto* image = Element(name, at, {400, 300})->AddComponent<Image>();
+    image->sprite = card;
+    image->type = ImageType::Sliced;
+    return image;
+  };
+  auto underScene = [&] {
+    UiDrawList list;
+    ui.BuildDrawList(list);
+    std::vector<bool> out;
+    for (const UiDrawCmd& c : list.commands) {
+      if (c.opaque) out.push_back(c.underScene);
+    }
+    return out;
+  };
+  addCard("First", {-300, 0});
+  EXPECT_EQ(underScene(), std::vector<bool>{true});
+  Image* beside = addCard("Beside", {300, 0});
+  EXPECT_EQ(underScene(), (std::vector<bool>{true, true}));
+  beside->rectTransform()->anchoredPosition = {-100, 100};  // now over the first card
+  EXPECT_EQ(underScene(), (std::vector<bool>{true, false}));
+
+  SceneObject* camObject = world.CreateObject("Camera");
+  canvas->renderMode = CanvasRenderMode::ScreenSpaceCamera;
+  canvas->worldCamera = camObject->AddComponent<Camera>();
+  EXPECT_EQ(underScene(), (std::vector<bool>{false, false}));
+}
+
 }  // namespace
 }  // namespace denim

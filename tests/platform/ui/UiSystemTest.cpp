@@ -350,14 +350,21 @@ TEST_F(UiFixture, DrawOrderFollowsSortingThenHierarchy) {
   EXPECT_FLOAT_EQ(list.vertices[12].color.a, 1.0f);
 }
 
-// A card's opaque middle is drawn as plain colour without blending, its rim textured and
-// blended; a see-through card, or a sprite without an opaque middle, stays one blended draw.
-TEST_F(UiFixture, AnOpaqueCardMiddleIsDrawnUntexturedAndUnblended) {
+// A sliced sprite, white all over, that says its middle is opaque.
+SpritePtr WhiteCard() {
   auto texture = std::make_shared<Texture>(128, 128);
   texture->Fill(Color::White());
   auto card = Sprite::FromTexture(texture, "card");
   card->border = {48, 48, 48, 48};
   card->opaqueCentre = true;
+  return card;
+}
+
+// A card's opaque middle is drawn as plain colour without blending, its rim textured and
+// blended; a see-through card, or a sprite without an opaque middle, stays one blended draw.
+TEST_F(UiFixture, AnOpaqueCardMiddleIsDrawnUntexturedAndUnblended) {
+  auto card = WhiteCard();
+  const Texture* texture = card->texture.get();
   auto* image = Element("Card", {0, 0}, {600, 400})->AddComponent<Image>();
   image->sprite = card;
   image->type = ImageType::Sliced;
@@ -365,7 +372,7 @@ TEST_F(UiFixture, AnOpaqueCardMiddleIsDrawnUntexturedAndUnblended) {
   UiDrawList list;
   ui.BuildDrawList(list);
   ASSERT_EQ(list.commands.size(), 2u);
-  EXPECT_EQ(list.commands[0].texture, texture.get());
+  EXPECT_EQ(list.commands[0].texture, texture);
   EXPECT_FALSE(list.commands[0].opaque);
   EXPECT_EQ(list.commands[0].vertexCount, 48u);  // the eight rim patches
   EXPECT_EQ(list.commands[1].texture, nullptr);
@@ -391,11 +398,7 @@ TEST_F(UiFixture, AnOpaqueCardMiddleIsDrawnUntexturedAndUnblended) {
 // A card's opaque middle may go under the 3D scene only when nothing drawn before it in the UI
 // overlaps it: the card alone, or beside another, yes; over another, or in the world, no.
 TEST_F(UiFixture, AnOpaqueMiddleGoesUnderTheSceneOnlyWhereNothingLiesUnderIt) {
-  auto texture = std::make_shared<Texture>(128, 128);
-  texture->Fill(Color::White());
-  auto card = Sprite::FromTexture(texture, "card");
-  card->border = {48, 48, 48, 48};
-  card->opaqueCentre = true;
+  auto card = WhiteCard();
   auto addCard = [&](const char* name, Vec2 at) {
     auto* image = Element(name, at, {400, 300})->AddComponent<Image>();
     image->sprite = card;

@@ -190,12 +190,19 @@ struct Bounds2 {
   }
 };
 
-// The screen bounds of a graphic's vertices, its solid ones alone or all of them.
-Bounds2 ScreenBounds(const std::vector<UiGeomVertex>& local, const Mat4& m, bool solidOnly) {
+// The screen bounds of a graphic's solid vertices, before they are appended.
+Bounds2 SolidBounds(const std::vector<UiGeomVertex>& local, const Mat4& m) {
   Bounds2 b;
   for (const UiGeomVertex& v : local) {
-    if (!solidOnly || v.solid) b.Add(Vec2(m * Vec4(v.pos, 0, 1)));
+    if (v.solid) b.Add(Vec2(m * Vec4(v.pos, 0, 1)));
   }
+  return b;
+}
+
+// The bounds of the vertices appended from `first` on, already on the screen.
+Bounds2 AppendedBounds(const std::vector<UiVertex>& vertices, size_t first) {
+  Bounds2 b;
+  for (size_t i = first; i < vertices.size(); ++i) b.Add(Vec2(vertices[i].position));
   return b;
 }
 }  // namespace
@@ -218,19 +225,18 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
     // A solid patch under a colour of full alpha needs neither its texels nor blending; the
     // patches of one graphic do not overlap, so drawing it after the rest changes no pixel.
     const bool split = c.a >= 1 && texture;
-    Append(out, local, m, c, texture, n.state.worldSpace, split ? Solid::Without : Solid::With);
-    if (n.state.worldSpace) {
-      if (split) Append(out, local, m, c, nullptr, true, Solid::Only);
-      continue;
-    }
+    const bool screen = !n.state.worldSpace;
+    const size_t first = out.vertices.size();
+    Append(out, local, m, c, texture, !screen, split ? Solid::Without : Solid::With);
     if (split) {
       // Its rim does not overlap it; what came before must not either.
-      const Bounds2 solid = ScreenBounds(local, m, true);
-      const bool under = std::none_of(drawn.begin(), drawn.end(),
-                                      [&](const Bounds2& b) { return b.Overlaps(solid); });
-      Append(out, local, m, c, nullptr, false, Solid::Only, under);
+      const Bounds2 solid = screen ? SolidBounds(local, m) : Bounds2{};
+      const bool under = screen && std::none_of(drawn.begin(), drawn.end(), [&](const Bounds2& b) {
+                           return b.Overlaps(solid);
+                         });
+      Append(out, local, m, c, nullptr, !screen, Solid::Only, under);
     }
-    drawn.push_back(ScreenBounds(local, m, false));
+    if (screen) drawn.push_back(AppendedBounds(out.vertices, first));
   }
 }
 

@@ -4,6 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -164,5 +167,40 @@ inline void RunEmptyFrame(benchmark::State& state) {
     ctx.Sync();
   }
 }
+
+// The empty frame drawn by a renderer that also draws a scene: no camera and no UI for one
+// frame, so it clears and presents like RunEmptyFrame's.
+inline void DrawEmptyFrame(Context& ctx, World& empty) {
+  Ref<Camera> camera = Camera::main;
+  Camera::main = nullptr;
+  auto ui = ctx.renderer->SetUiSource(nullptr);
+  ctx.renderer->RenderFrame(empty);
+  ctx.Sync();
+  ctx.renderer->SetUiSource(std::move(ui));
+  Camera::main = camera;
+}
+
+// Sums one kind of frame's wall time and the whole process's CPU time.
+struct FrameClock {
+  double wallMs = 0, cpuMs = 0;
+  int frames = 0;
+  template <class F>
+  void Time(F&& frame) {
+    const auto wall0 = std::chrono::steady_clock::now();
+    const double cpu0 = ProcessCpuMs();
+    frame();
+    cpuMs += ProcessCpuMs() - cpu0;
+    wallMs +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count();
+    ++frames;
+  }
+  double Wall() const { return frames ? wallMs / frames : 0; }
+  double Cpu() const { return frames ? cpuMs / frames : 0; }
+  static double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+  }
+};
 
 }  // namespace denim::bench

@@ -1,8 +1,9 @@
 // The game scene: a reload (from the request to the first frame of the new scene), and one
 // headless 1080 x 1920 frame of the jeans colour stage, the painting stage (a finger painting
 // a sticker, the camera close), the catwalk and the sandbox against an empty clear-and-present
-// frame. Frames report wall time and the whole process's CPU time, the
-// software rasteriser's threads included: that is what a frame costs a phone's battery.
+// frame, and the colour stage and the empty frame in turn for their ratios. Frames report wall
+// time and the whole process's CPU time, the software rasteriser's threads included: that is
+// what a frame costs a phone's battery.
 #include <benchmark/benchmark.h>
 
 #include "BenchScene.h"
@@ -78,6 +79,30 @@ void BM_ColourStageFrame(benchmark::State& state) {
   StepFrames(state, g);
 }
 BENCHMARK(BM_ColourStageFrame)->Apply(bench::AsFrame);
+
+// The colour stage and the empty frame in turn, in one run with one renderer. Run apart, either
+// figure drifts by a quarter from one minute to the next on a shared host; in turn, the drift
+// moves both alike, so the ratios are the figures to read.
+void BM_ColourStageOverEmpty(benchmark::State& state) {
+  bench::Context ctx(1080, 1920);
+  if (!ctx.ok) return state.SkipWithError("no GL ES context");
+  GameWorld g(&ctx);
+  g.Press("StartButton");
+  g.Run(2);
+  World empty;
+  bench::FrameClock colour, blank;
+  for (auto _ : state) {
+    colour.Time([&] { g.Step(); });
+    blank.Time([&] { bench::DrawEmptyFrame(ctx, empty); });
+  }
+  state.counters["colour_ms"] = colour.Wall();
+  state.counters["colour_cpu_ms"] = colour.Cpu();
+  state.counters["empty_ms"] = blank.Wall();
+  state.counters["empty_cpu_ms"] = blank.Cpu();
+  state.counters["ratio"] = blank.Wall() > 0 ? colour.Wall() / blank.Wall() : 0;
+  state.counters["ratio_cpu"] = blank.Cpu() > 0 ? colour.Cpu() / blank.Cpu() : 0;
+}
+BENCHMARK(BM_ColourStageOverEmpty)->Apply(bench::AsFrame);
 
 // A finger circling over a placed sticker: the brush ray, a dab and its rows uploaded every
 // frame, the camera glided close.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/Camera.h"
 #include "platform/Log.h"
@@ -122,8 +123,9 @@ void Renderer::Attach(World& world) {
   });
 }
 
-void Renderer::SetUiSource(std::function<void(UiDrawList&)> source) {
-  uiSource_ = std::move(source);
+std::function<void(UiDrawList&)> Renderer::SetUiSource(std::function<void(UiDrawList&)> source) {
+  std::swap(uiSource_, source);
+  return source;
 }
 
 void Renderer::SortBackToFront(std::vector<DrawItem>& items) {

@@ -76,8 +76,9 @@ class Renderer {
 
   // Registers on the world's render hook; safe if the renderer dies first.
   void Attach(World& world);
-  // Called each frame for the UI overlay's triangles.
-  void SetUiSource(std::function<void(UiDrawList&)> source);
+  // Called each frame for the UI overlay's triangles. Returns the source it replaces, so that
+  // a caller can draw a frame without the UI and put it back.
+  std::function<void(UiDrawList&)> SetUiSource(std::function<void(UiDrawList&)> source);
   bool HasGpu() const { return backend_ != nullptr; }
   // Uploads the changed rows of `texture` now instead of at its next draw (benchmarks, and
   // a loader that wants the cost out of the first frame).

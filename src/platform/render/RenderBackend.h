@@ -20,6 +20,15 @@ struct Lighting {
   Color ambient = Color(0.4f, 0.4f, 0.4f);
 };
 
+// Pixels, origin bottom-left.
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool Empty() const { return width <= 0 || height <= 0; }
+};
+
 struct MeshDraw {
   Mat4 model{1};
   Mat4 viewProjection{1};
@@ -29,6 +38,8 @@ struct MeshDraw {
   // The main texture lies at under about 1.4 texels a pixel where the mesh faces the camera,
   // so its mipmaps would give the full-size level there: it is read without them.
   bool textureFullSize = false;
+  // A background's pixels that opaque UI covers later in the frame: left undrawn.
+  PixelRect hole;
 };
 
 // Vertex-coloured, textured triangles: sprites, particles, shadows, UI.

@@ -274,6 +274,17 @@ void Renderer::Plan(World& world, const Camera& camera) {
   SortBackToFront(p.transparent);
 }
 
+PixelRect Renderer::WholePixelsIn(Rect r, int width, int height) {
+  // A pixel is drawn where its centre lies inside a triangle: the pixels whose centres lie
+  // strictly inside `r`.
+  const int x0 = std::max(0, static_cast<int>(std::ceil(r.x)));
+  const int y0 = std::max(0, static_cast<int>(std::ceil(r.y)));
+  const int x1 = std::min(width, static_cast<int>(std::floor(r.x + r.width)));
+  const int y1 = std::min(height, static_cast<int>(std::floor(r.y + r.height)));
+  if (x1 <= x0 || y1 <= y0) return {};
+  return PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
+
 bool Renderer::BackgroundCoversView(const Camera& camera) {
   const Vec2 screen = Camera::ScreenSize();
   std::string key;
@@ -370,20 +381,23 @@ void Renderer::Draw() {
   // depth, and before the rest of the scene, which then skips what it hides.
   const bool uiUnderScene = plan_.hasCamera;
   bool drewUnder = !uiUnderScene;
+  // Backgrounds leave out what opaque UI covers: the UI draws over it whatever lies between.
+  const PixelRect hole = WholePixelsIn(ui_.opaqueCover, w, h);
   for (const DrawItem& item : plan_.opaque) {
-    if (!drewUnder && !IsBackground(item)) {
+    const bool background = IsBackground(item);
+    if (!drewUnder && !background) {
       DrawUiUnderScene(pixels);
       drewUnder = true;
     }
-    MeshDraw d{item.model, plan_.viewProjection, item.material, plan_.lighting,
-               false,      FullSize(item)};
+    MeshDraw d{item.model,     plan_.viewProjection,           item.material, plan_.lighting, false,
+               FullSize(item), background ? hole : PixelRect{}};
     backend_->DrawMesh(*item.mesh, d);
   }
   if (!drewUnder) DrawUiUnderScene(pixels);
   for (const DrawItem& item : plan_.transparent) {
     if (item.kind == DrawItem::Kind::Mesh) {
       MeshDraw d{item.model, plan_.viewProjection, item.material, plan_.lighting,
-                 true,       FullSize(item)};
+                 true,       FullSize(item),       PixelRect{}};
       backend_->DrawMesh(*item.mesh, d);
       continue;
     }

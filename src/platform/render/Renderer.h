@@ -21,14 +21,6 @@ namespace denim {
 class World;
 class Camera;
 
-// Pixels, origin bottom-left.
-struct PixelRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-};
-
 // One entry of the plan.
 struct DrawItem {
   enum class Kind : uint8_t { Mesh, Triangles } kind = Kind::Mesh;
@@ -113,6 +105,8 @@ class Renderer {
  private:
   void Plan(World& world, const Camera& camera);
   bool BackgroundCoversView(const Camera& camera);
+  // The pixels of a `width` x `height` screen whose centres lie inside `r`.
+  static PixelRect WholePixelsIn(Rect r, int width, int height);
   void PlanUiParticles(World& world);
   void Draw();
   // The UI commands marked to go under the scene, at the nearest depth.

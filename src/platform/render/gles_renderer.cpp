@@ -550,6 +550,8 @@ class GlesBackend final : public RenderBackend {
   void BeginFrame(int width, int height, Color clear, bool clearColour) override {
     glBindFramebuffer(GL_FRAMEBUFFER, g_screen);
     glViewport(0, 0, width, height);
+    frameWidth_ = width;
+    frameHeight_ = height;
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -594,9 +596,31 @@ class GlesBackend final : public RenderBackend {
       glUniform3f(p.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
     }
     glBindVertexArray(g->vao);
-    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+    if (d.hole.Empty()) {
+      glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+    } else {
+      DrawAround(d.hole, g->indexCount);
+    }
     glBindVertexArray(0);
     UndoRaster(state);
+  }
+
+  // The bound mesh drawn four times, scissored to the bands below, above, left and right of
+  // `hole`: every pixel but the hole's once, as one draw would.
+  void DrawAround(PixelRect hole, GLsizei indexCount) const {
+    const int w = frameWidth_, h = frameHeight_;
+    const int x1 = hole.x + hole.width, y1 = hole.y + hole.height;
+    const PixelRect bands[4] = {{0, 0, w, hole.y},
+                                {0, y1, w, h - y1},
+                                {0, hole.y, hole.x, hole.height},
+                                {x1, hole.y, w - x1, hole.height}};
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelRect& b : bands) {
+      if (b.Empty()) continue;
+      glScissor(b.x, b.y, b.width, b.height);
+      glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_SCISSOR_TEST);
   }
 
   void PrepareTexture(const Texture& texture) override { BindTexture(&texture); }
@@ -1028,6 +1052,7 @@ class GlesBackend final : public RenderBackend {
   ColorProgram colorPrograms_[kColorVariants];
   std::vector<DrawState> firstFrame_;  // the states drawn with until the first frame ended
   int framesEnded_ = 0;
+  int frameWidth_ = 0, frameHeight_ = 0;  // the frame BeginFrame set up
   GLuint streamVao_ = 0, streamVbo_ = 0;
   uint32_t generation_ = 0;
   std::vector<GpuMesh> meshes_;

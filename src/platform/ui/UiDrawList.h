@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/Rect.h"
 
 namespace denim {
 
@@ -33,9 +34,13 @@ struct UiDrawCmd {
 struct UiDrawList {
   std::vector<UiVertex> vertices;
   std::vector<UiDrawCmd> commands;
+  // The largest screen rectangle (pixels) that one screen-space graphic covers with opaque
+  // pixels: whatever lies under it before the UI is drawn over. Empty: none.
+  Rect opaqueCover;
   void Clear() {
     vertices.clear();
     commands.clear();
+    opaqueCover = Rect();
   }
 };
 

@@ -155,6 +155,57 @@ std::vector<UiGeomVertex> SlicedGeometry(Rect r, Vec2 uvMin, Vec2 uvMax, Vec4 bo
   return out;
 }
 
+Rect SolidCore(const std::vector<UiGeomVertex>& v) {
+  // Quads come as two triangles, six vertices; one that is solid all through and whose
+  // triangles add up to its bounds is kept.
+  std::vector<Rect> quads;
+  for (size_t i = 0; i + 6 <= v.size(); i += 6) {
+    Vec2 lo(1e30f), hi(-1e30f);
+    bool solid = true;
+    float triangles = 0;
+    for (size_t k = i; k < i + 6; ++k) {
+      solid = solid && v[k].solid;
+      lo = glm::min(lo, v[k].pos);
+      hi = glm::max(hi, v[k].pos);
+      if ((k - i) % 3 != 0) continue;
+      const Vec2 a = v[k + 1].pos - v[k].pos, b = v[k + 2].pos - v[k].pos;
+      triangles += std::abs(a.x * b.y - a.y * b.x) * 0.5f;
+    }
+    const Rect r(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+    const float area = r.width * r.height;
+    if (!solid || area <= 0 || std::abs(triangles - area) > area * 1e-4f) continue;
+    quads.push_back(r);
+  }
+  if (quads.empty()) return {};
+  const Rect seed = *std::max_element(quads.begin(), quads.end(), [](const Rect& a, const Rect& b) {
+    return a.width * a.height < b.width * b.height;
+  });
+  auto near = [](float a, float b) { return std::abs(a - b) <= 1e-3f * (1 + std::abs(a)); };
+  // Grows `r` along `axis` (0: x, 1: y) by quads of the same span across it that touch its ends.
+  auto grow = [&](Rect r, int axis) {
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (const Rect& q : quads) {
+        const Vec2 qLo = q.Min(), qHi = q.Max(), rLo = r.Min(), rHi = r.Max();
+        const int across = 1 - axis;
+        if (!near(qLo[across], rLo[across]) || !near(qHi[across], rHi[across])) continue;
+        Vec2 lo = rLo, hi = rHi;
+        if (near(qHi[axis], rLo[axis]))
+          lo[axis] = qLo[axis];
+        else if (near(qLo[axis], rHi[axis]))
+          hi[axis] = qHi[axis];
+        else
+          continue;
+        r = Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+        grew = true;
+      }
+    }
+    return r;
+  };
+  const Rect alongX = grow(seed, 0), alongY = grow(seed, 1);
+  return alongX.width * alongX.height >= alongY.width * alongY.height ? alongX : alongY;
+}
+
 Rect FitAspect(Rect r, Vec2 spriteSize) {
   if (spriteSize.x <= 0 || spriteSize.y <= 0 || r.width <= 0 || r.height <= 0) return r;
   const float aspect = spriteSize.x / spriteSize.y;

@@ -47,6 +47,9 @@ std::vector<UiGeomVertex> FilledGeometry(Rect r, Vec2 uvMin, Vec2 uvMax, FillMet
 std::vector<UiGeomVertex> SlicedGeometry(Rect r, Vec2 uvMin, Vec2 uvMax, Vec4 border,
                                          Vec2 spritePixels, float borderScale,
                                          bool solidCentre = false, Vec4 solidInset = Vec4(0));
+// A rectangle that the solid quads of `v` cover whole: the largest of them, joined by those
+// that continue it along x, or along y, whichever is larger. Empty when there are none.
+Rect SolidCore(const std::vector<UiGeomVertex>& v);
 // The largest rectangle of the sprite's aspect centred in `r`.
 Rect FitAspect(Rect r, Vec2 spriteSize);
 // Total area of a triangle list (for tests and sanity checks).

@@ -199,6 +199,17 @@ Bounds2 SolidBounds(const std::vector<UiGeomVertex>& local, const Mat4& m) {
   return b;
 }
 
+// The screen rectangle a graphic's solid core covers, when its look matrix keeps rectangles
+// upright (no turn, no shear); empty otherwise.
+Rect ScreenCover(const std::vector<UiGeomVertex>& local, const Mat4& m) {
+  if (std::abs(m[0][1]) > 1e-6f || std::abs(m[1][0]) > 1e-6f) return {};
+  const Rect core = SolidCore(local);
+  if (core.width <= 0 || core.height <= 0) return {};
+  const Vec2 a(m * Vec4(core.Min(), 0, 1)), b(m * Vec4(core.Max(), 0, 1));
+  const Vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+  return Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+}
+
 // The bounds of the vertices appended from `first` on, already on the screen.
 Bounds2 AppendedBounds(const std::vector<UiVertex>& vertices, size_t first) {
   Bounds2 b;
@@ -235,6 +246,11 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
                            return b.Overlaps(solid);
                          });
       Append(out, local, m, c, nullptr, !screen, Solid::Only, under);
+      if (screen) {
+        const Rect cover = ScreenCover(local, m);
+        const Rect& best = out.opaqueCover;
+        if (cover.width * cover.height > best.width * best.height) out.opaqueCover = cover;
+      }
     }
     if (screen) drawn.push_back(AppendedBounds(out.vertices, first));
   }

@@ -317,6 +317,47 @@ TEST_F(RenderFrameTest, UiDrawnUnderTheSceneStillCoversItAndLiesUnderLaterUi) {
   EXPECT_TRUE(Near(PixelAt(10, 10), Color(0, 1, 0)));   // the wall around
 }
 
+// The backdrop leaves out the whole pixels under the UI's opaque cover, and only those: with
+// the card that makes the cover drawn over it, the frame is the one drawn without the hole.
+TEST_F(RenderFrameTest, ABackgroundLeavesOutWhatTheOpaqueUiCovers) {
+  MeshRenderer* back = AddQuad("Backdrop", {0, 0, 5}, 40, Color(0, 1, 0), BlendMode::Opaque, false);
+  back->material->background = true;
+  const Rect cover(10.5f, 20.2f, 30, 15.6f);  // pixels x 11..39, y 21..34 lie inside
+  bool card = false, covered = false;
+  renderer->SetUiSource([&](UiDrawList& list) {
+    if (card) {
+      const Color white = Color::White();
+      const Vec2 lo = cover.Min(), hi = cover.Max();
+      const UiVertex a{{lo.x, lo.y, 0}, {0, 0}, white}, b{{lo.x, hi.y, 0}, {0, 1}, white},
+          d{{hi.x, hi.y, 0}, {1, 1}, white}, e{{hi.x, lo.y, 0}, {1, 0}, white};
+      for (const UiVertex& v : {a, b, d, a, d, e}) list.vertices.push_back(v);
+      list.commands.push_back(UiDrawCmd{nullptr, 0, 6, false, true, true});
+    }
+    if (covered) list.opaqueCover = cover;
+  });
+  auto screen = [&] {
+    world->Step(1.0 / 60);
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    EXPECT_TRUE(renderer->ReadScreen(rgb, w, h));
+    return rgb;
+  };
+  screen();  // all green
+  // Blue now, with the cover but not the card: the hole keeps the last frame's green.
+  back->material->color = Color(0, 0, 1);
+  covered = true;
+  screen();
+  EXPECT_TRUE(Near(PixelAt(11, 21), Color(0, 1, 0)));
+  EXPECT_TRUE(Near(PixelAt(39, 34), Color(0, 1, 0)));
+  for (auto [x, y] : {std::pair{10, 21}, {40, 21}, {11, 20}, {39, 35}, {0, 0}, {119, 199}})
+    EXPECT_TRUE(Near(PixelAt(x, y), Color(0, 0, 1))) << x << ", " << y;
+
+  card = true;
+  const std::vector<uint8_t> withHole = screen();
+  covered = false;
+  EXPECT_EQ(screen(), withHole);
+}
+
 TEST_F(RenderFrameTest, ReadPixelsDropsWhatLiesOutsideTheScreen) {
   AddQuad("Wall", {0, 0, 3}, 10, Color(1, 0, 0), BlendMode::Opaque, false);
   world->Step(1.0 / 60);

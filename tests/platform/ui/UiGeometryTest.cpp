@@ -47,6 +47,20 @@ std::vector<std::pair<int, int>> SolidReads(const std::vector<UiGeomVertex>& v, 
   return reads;
 }
 
+// Whether every point of a grid over `r`, its edges left out, lies in a solid triangle.
+bool SolidAllOver(const std::vector<UiGeomVertex>& v, Rect r) {
+  for (int j = 0; j <= 16; ++j) {
+    for (int i = 0; i <= 16; ++i) {
+      const Vec2 p(r.x + r.width * (0.01f + 0.98f * static_cast<float>(i) / 16),
+                   r.y + r.height * (0.01f + 0.98f * static_cast<float>(j) / 16));
+      bool in = false;
+      for (size_t k = 0; k + 2 < v.size() && !in; k += 3) in = v[k].solid && Inside(p, &v[k]);
+      if (!in) return false;
+    }
+  }
+  return true;
+}
+
 float SolidArea(const std::vector<UiGeomVertex>& v) {
   std::vector<UiGeomVertex> solid;
   for (const UiGeomVertex& p : v) {
@@ -68,12 +82,13 @@ TEST(UiGeometry, SolidPartsReadOnlyTexelsTheSpritePromisesAreWhite) {
     Rect r;
     float borderScale;
     float minSolid;  // of the rectangle's area
+    float minCore;   // the core: far more than the middle patch alone
   };
   const Case cases[] = {
-      {"a wide panel", Rect(0, 0, 1020, 250), 1, 0.85f},
-      {"borders halved", Rect(0, 0, 300, 140), 0.5f, 0.85f},
-      {"borders doubled", Rect(0, 0, 400, 300), 2, 0.6f},
-      {"narrower than its borders", Rect(0, 0, 70, 200), 1, 0.45f},
+      {"a wide panel", Rect(0, 0, 1020, 250), 1, 0.85f, 0.85f},
+      {"borders halved", Rect(0, 0, 300, 140), 0.5f, 0.85f, 0.65f},
+      {"borders doubled", Rect(0, 0, 400, 300), 2, 0.6f, 0.45f},
+      {"narrower than its borders", Rect(0, 0, 70, 200), 1, 0.45f, 0.4f},
   };
   for (const Case& c : cases) {
     const auto v = SlicedGeometry(c.r, {0, 0}, {1, 1}, card.border, card.Size(), c.borderScale,
@@ -90,11 +105,17 @@ TEST(UiGeometry, SolidPartsReadOnlyTexelsTheSpritePromisesAreWhite) {
     for (const auto& [x, y] : SolidReads(v, card.Size()))
       broken += card.PromisesSolid(x, y) ? 0 : 1;
     EXPECT_EQ(broken, 0) << c.what;
+    // The core it hands the renderer lies wholly on solid parts, and is the larger band of
+    // them: the middle and the edges' solid parts either side of it.
+    const Rect core = SolidCore(v);
+    EXPECT_TRUE(SolidAllOver(v, core)) << c.what;
+    EXPECT_GE(core.width * core.height, c.minCore * area) << c.what;
   }
   // Without an opaque middle nothing is solid, insets or not.
-  EXPECT_EQ(SolidArea(SlicedGeometry(Rect(0, 0, 300, 200), {0, 0}, {1, 1}, card.border, {128, 128},
-                                     1, false, card.solidInset)),
-            0);
+  const auto hollow = SlicedGeometry(Rect(0, 0, 300, 200), {0, 0}, {1, 1}, card.border, {128, 128},
+                                     1, false, card.solidInset);
+  EXPECT_EQ(SolidArea(hollow), 0);
+  EXPECT_EQ(SolidCore(hollow), Rect());
 }
 
 TEST(UiGeometry, FilledImageCoversTheFillAmount) {

@@ -427,5 +427,61 @@ TEST_F(UiFixture, AnOpaqueMiddleGoesUnderTheSceneOnlyWhereNothingLiesUnderIt) {
   EXPECT_EQ(underScene(), (std::vector<bool>{false, false}));
 }
 
+// The renderer leaves out of the backdrop what the UI's opaque cover hides: it must lie on
+// the opaque pixels of one card, the largest, and there is none from a turned or faded card.
+TEST_F(UiFixture, TheOpaqueCoverLiesOnTheLargestUprightOpaqueCard) {
+  auto card = WhiteCard();
+  auto addCard = [&](const char* name, Vec2 at, Vec2 size) {
+    auto* image = Element(name, at, size)->AddComponent<Image>();
+    image->sprite = card;
+    image->type = ImageType::Sliced;
+    return image;
+  };
+  auto cover = [&] {
+    UiDrawList list;
+    ui.BuildDrawList(list);
+    return list;
+  };
+  // Whether every point of a grid over `r` lies in an opaque command's triangles.
+  auto opaqueAllOver = [](const UiDrawList& list, Rect r) {
+    for (int j = 0; j <= 8; ++j) {
+      for (int i = 0; i <= 8; ++i) {
+        const Vec2 p(r.x + r.width * (0.01f + 0.98f * static_cast<float>(i) / 8),
+                     r.y + r.height * (0.01f + 0.98f * static_cast<float>(j) / 8));
+        bool in = false;
+        for (const UiDrawCmd& c : list.commands) {
+          for (uint32_t k = c.firstVertex; c.opaque && k + 2 < c.firstVertex + c.vertexCount;
+               k += 3) {
+            const Vec2 a(list.vertices[k].position), b(list.vertices[k + 1].position),
+                d(list.vertices[k + 2].position);
+            const float s0 = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+            const float s1 = (d.x - b.x) * (p.y - b.y) - (d.y - b.y) * (p.x - b.x);
+            const float s2 = (a.x - d.x) * (p.y - d.y) - (a.y - d.y) * (p.x - d.x);
+            in = in || (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
+          }
+        }
+        if (!in) return false;
+      }
+    }
+    return true;
+  };
+  Image* small = addCard("Small", {-300, 0}, {300, 200});
+  Image* big = addCard("Big", {250, 0}, {500, 400});
+  UiDrawList list = cover();
+  const Rect c = list.opaqueCover;
+  EXPECT_TRUE(opaqueAllOver(list, c));
+  const float scale = canvas->scaleFactor();
+  EXPECT_TRUE(c.Contains(At({250, 0}))) << c.ToString();
+  EXPECT_GT(c.width * c.height, 0.6f * 500 * 400 * scale * scale);
+
+  big->rectTransform()->transform()->localRotation = glm::angleAxis(0.2f, Vec3(0, 0, 1));
+  list = cover();
+  EXPECT_TRUE(opaqueAllOver(list, list.opaqueCover));
+  EXPECT_TRUE(list.opaqueCover.Contains(At({-300, 0})));
+
+  small->color.a = 0.5f;
+  EXPECT_EQ(cover().opaqueCover, Rect());
+}
+
 }  // namespace
 }  // namespace denim

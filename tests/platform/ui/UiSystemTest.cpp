@@ -49,6 +49,13 @@ class UiFixture : public ::testing::Test {
     b->onClick.AddListener([presses] { ++*presses; });
     return b;
   }
+  // A sliced card of `sprite`.
+  Image* AddCard(const std::string& name, Vec2 pos, Vec2 size, SpritePtr sprite) {
+    auto* image = Element(name, pos, size)->AddComponent<Image>();
+    image->sprite = std::move(sprite);
+    image->type = ImageType::Sliced;
+    return image;
+  }
   void Frame() { world.Step(1.0 / 60); }
   // Centre of the screen in pixels plus an offset in UI units.
   Vec2 At(Vec2 ui) const { return Camera::ScreenSize() * 0.5f + ui * canvas->scaleFactor(); }
@@ -399,12 +406,7 @@ TEST_F(UiFixture, AnOpaqueCardMiddleIsDrawnUntexturedAndUnblended) {
 // overlaps it: the card alone, or beside another, yes; over another, or in the world, no.
 TEST_F(UiFixture, AnOpaqueMiddleGoesUnderTheSceneOnlyWhereNothingLiesUnderIt) {
   auto card = WhiteCard();
-  auto addCard = [&](const char* name, Vec2 at) {
-    auto* image = Element(name, at, {400, 300})->AddComponent<Image>();
-    image->sprite = card;
-    image->type = ImageType::Sliced;
-    return image;
-  };
+  auto addCard = [&](const char* name, Vec2 at) { return AddCard(name, at, {400, 300}, card); };
   auto underScene = [&] {
     UiDrawList list;
     ui.BuildDrawList(list);
@@ -432,10 +434,7 @@ TEST_F(UiFixture, AnOpaqueMiddleGoesUnderTheSceneOnlyWhereNothingLiesUnderIt) {
 TEST_F(UiFixture, TheOpaqueCoverLiesOnTheLargestUprightOpaqueCard) {
   auto card = WhiteCard();
   auto addCard = [&](const char* name, Vec2 at, Vec2 size) {
-    auto* image = Element(name, at, size)->AddComponent<Image>();
-    image->sprite = card;
-    image->type = ImageType::Sliced;
-    return image;
+    return AddCard(name, at, size, card);
   };
   auto cover = [&] {
     UiDrawList list;

@@ -246,9 +246,12 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
                            return b.Overlaps(solid);
                          });
       Append(out, local, m, c, nullptr, !screen, Solid::Only, under);
-      if (screen) {
+      // Its core lies inside its solid bounds: only one whose bounds could beat the best so far
+      // is looked into.
+      const Rect& best = out.opaqueCover;
+      const Vec2 reach = solid.hi - solid.lo;
+      if (screen && reach.x > 0 && reach.y > 0 && reach.x * reach.y > best.width * best.height) {
         const Rect cover = ScreenCover(local, m);
-        const Rect& best = out.opaqueCover;
         if (cover.width * cover.height > best.width * best.height) out.opaqueCover = cover;
       }
     }

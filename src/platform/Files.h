@@ -43,6 +43,9 @@ struct WriteOptions {
   // (the asset cache), where a start-up must not wait for the disk.
   bool durable = true;
   int mode = 0644;  // of a new file (before the umask); 0600 for the player's own files
+  // Set: a failure's one line is put here instead of the log, for a caller that says a run of
+  // failures once.
+  std::string* failure = nullptr;
 };
 
 // A file that grows by appends: the trace, an events log. Open it, Write lines, Close it. The

@@ -465,7 +465,7 @@ bool Files::WriteFully(int fd, std::string_view bytes) {
   return denim::WriteFully(Ops(), fd, bytes);
 }
 
-bool Files::ReadAll(const std::string& path, std::string& out) {
+bool Files::ReadAll(const std::string& path, std::string& out, size_t limit) {
   FileOps& ops = Ops();
   // O_NONBLOCK: a FIFO planted at the path must not hang the open.
   const int fd = ops.Open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
@@ -478,6 +478,7 @@ bool Files::ReadAll(const std::string& path, std::string& out) {
   struct stat st {};
   if (ops.Fstat(fd, &st) != 0) return fail(errno);
   if (!S_ISREG(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+  if (static_cast<uint64_t>(st.st_size) > limit) return fail(EFBIG);
   std::string text;
   char buffer[16384];
   for (;;) {
@@ -486,6 +487,7 @@ bool Files::ReadAll(const std::string& path, std::string& out) {
     if (n < 0) return fail(errno);
     if (n == 0) break;
     text.append(buffer, static_cast<size_t>(n));
+    if (text.size() > limit) return fail(EFBIG);  // it grew while it was read
   }
   ops.Close(fd);
   out = std::move(text);

@@ -1,5 +1,6 @@
 #include "app/AutoPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/CharcterHolder.h"
@@ -31,6 +32,12 @@ constexpr float kLowest = 0.52f, kHighest = 0.86f;
 constexpr float kGlide = 0.8f;
 constexpr float kStrokeRadius = 0.035f;  // world units around the sticker's middle
 constexpr float kStrokeTurn = 5.0f;      // radians a second
+// The game answers a press a frame or two later (the button goes, the next stage comes): at a
+// long --dt a wait of a few tenths of a second is a single frame, so every wait lasts this
+// many frames too, and a drag takes at least as many moves.
+constexpr int64_t kSettleFrames = 3;
+constexpr int kDragMoves = 4;
+constexpr int kStrokeFrames = 6;  // a stroke on a sticker lasts at least this many frames
 
 LevelManager* Level() {
   return LevelManager::instance.Get();
@@ -51,7 +58,12 @@ float AutoPlayer::DrawFloat(float lo, float hi) {
 void AutoPlayer::Go(Phase next, double after) {
   phase_ = next;
   phaseStart_ = world_->time;
-  due_ = world_->time + after;
+  Wait(after);
+}
+
+void AutoPlayer::Wait(double seconds) {
+  due_ = world_->time + seconds;
+  dueFrame_ = world_->frameCount + kSettleFrames;
 }
 
 bool AutoPlayer::Shown(const std::string& name) const {
@@ -120,6 +132,7 @@ bool AutoPlayer::BeforeFrame(World& world) {
     Fail("autoplay: level " + std::to_string(played_ + 1) + " did not go on; stopping");
     return false;
   }
+  if (world.frameCount < dueFrame_) return true;
   if (phase_ == Phase::DragSticker) {
     StepDrag();
   } else if (phase_ == Phase::Paint) {
@@ -181,20 +194,21 @@ void AutoPlayer::Step() {
       Picture("3-stickers");
       if (!Press("NextButton")) return;
       paintTarget_ = 0;
+      strokeFrames_ = 0;
       paintFor_ = 5.6f / static_cast<float>(made) + kGlide;
       Go(Phase::Paint, 1.0);
       paintStart_ = due_;
       return;
     }
     case Phase::ToCatwalk:
-      Report();
       if (!Press("NextButton")) return;
+      Report();
       Go(Phase::WaitPanel, 1.5);
       return;
     case Phase::WaitPanel:
       if (world_->time - phaseStart_ < 1.6) {
         Picture("5-catwalk");
-        due_ = world_->time + 0.2;
+        Wait(0.2);
         return;
       }
       if (!PanelShown("ShareEndPanel")) return;
@@ -218,7 +232,7 @@ void AutoPlayer::Step() {
       }
       if (++endTries_ <= 8) {
         Press("PhotoButton");
-        due_ = world_->time + 1.0;
+        Wait(1.0);
         return;
       }
       if (hooks_.out) {
@@ -230,7 +244,7 @@ void AutoPlayer::Step() {
     case Phase::WaitReload:
       // An ad on the way is closed once it lets go; the next level is a new LevelManager.
       if (Press("AdCloseButton")) {
-        due_ = world_->time + 0.5;
+        Wait(0.5);
         return;
       }
       if (level && !level_) {
@@ -238,7 +252,7 @@ void AutoPlayer::Step() {
         return;
       }
       if (world_->time - phaseStart_ > kStuckAfter) Fail("autoplay: the next level never came");
-      due_ = world_->time + 0.2;
+      Wait(0.2);
       return;
     case Phase::DragSticker:
     case Phase::Paint:
@@ -262,9 +276,13 @@ void AutoPlayer::StepDrag() {
         level->selectingShape->previewProjector->transform()->Position()));
     dragTo_ = Vec2(camera->WorldToScreenPoint(world));
     Finger(dragFrom_ + Vec2(1, 0));
+    dragMoves_ = 0;
     return;
   }
-  const float f = static_cast<float>(std::min(1.0, (world_->time - dragStart_) / 0.5));
+  // Over half a second, and over a few moves however long a frame is.
+  const double byTime = (world_->time - dragStart_) / 0.5;
+  const double byMoves = static_cast<double>(++dragMoves_) / kDragMoves;
+  const float f = static_cast<float>(std::min({1.0, byTime, byMoves}));
   Finger(Blend(dragFrom_, dragTo_, f));
   if (f < 1) return;
   Lift();
@@ -284,8 +302,9 @@ void AutoPlayer::StepPaint() {
   const std::vector<SceneObject*> decals = Decals();
   if (decals.empty()) return;
   const double t = world_->time - paintStart_;
-  if (t >= paintFor_) {
+  if (t >= paintFor_ && strokeFrames_ >= kStrokeFrames) {
     Lift();
+    strokeFrames_ = 0;
     paintTarget_ = (paintTarget_ + 1) % decals.size();
     paintStart_ = world_->time + 0.6;  // the camera glides back meanwhile
     if (paintTarget_ == 0 && !Shown("NextButton")) paintFor_ = 2.0f;  // more until it shows
@@ -302,6 +321,7 @@ void AutoPlayer::StepPaint() {
   Vec2 at = Vec2(camera->WorldToScreenPoint(brushAt));
   if (!fingerDown_) at += Vec2(1, 0);  // so the first frame after the down is a move
   Finger(at);
+  ++strokeFrames_;
   if (t > paintFor_ * 0.6 && paintTarget_ + 1 == decals.size()) Picture("4-painting");
 }
 

@@ -64,6 +64,7 @@ class AutoPlayer {
   };
 
   void Go(Phase next, double after);
+  void Wait(double seconds);  // the phase acts again after `seconds` and a few frames
   bool Press(const std::string& name);
   bool Shown(const std::string& name) const;  // a control
   bool PanelShown(const std::string& name) const;
@@ -85,6 +86,7 @@ class AutoPlayer {
   World* world_ = nullptr;
   Phase phase_ = Phase::WaitStart;
   double due_ = 0;         // game time the phase acts at
+  int64_t dueFrame_ = 0;   // and the frame it acts at, at the earliest
   double phaseStart_ = 0;  // game time the phase began
   bool fingerDown_ = false;
   Vec2 finger_{0, 0};
@@ -95,10 +97,12 @@ class AutoPlayer {
   // The drag of a sticker preview, screen pixels.
   Vec2 dragFrom_{0, 0}, dragTo_{0, 0};
   double dragStart_ = 0;
+  int dragMoves_ = 0;
   // Painting: the target under way and when its strokes began.
   size_t paintTarget_ = 0;
   double paintStart_ = 0;
   float paintFor_ = 0;
+  int strokeFrames_ = 0;     // frames the finger has been on the sticker under way
   Ref<LevelManager> level_;  // the level under way; dead once the next level's scene loaded
   int endTries_ = 0;         // looks at the end panel for a way on
   std::string pendingShot_;

@@ -9,16 +9,19 @@
 namespace denim {
 
 RunServices::RunServices(const AdNetworkProfile& spec)
-    : ads_(std::make_unique<SimulatedAdNetwork>(spec, AdSettings::Load(Files::DataDir()))),
+    : settings_(AdSettings::Load(Files::DataDir())),
+      ads_(std::make_unique<SimulatedAdNetwork>(spec, settings_)),
       analytics_(
           std::make_unique<FileAnalytics>(Files::DataDir() + "/" + FileAnalytics::kFileName)),
       share_(std::make_unique<DesktopShareSheet>(Files::PicturesDir())) {
+  AdSettings::SetCurrent(&settings_);
   AdSdk::SetCurrent(ads_.get());
   AnalyticsSdk::SetCurrent(analytics_.get());
   ShareSheet::SetCurrent(share_.get());
 }
 
 RunServices::~RunServices() {
+  AdSettings::SetCurrent(nullptr);
   AdSdk::SetCurrent(nullptr);
   AnalyticsSdk::SetCurrent(nullptr);
   ShareSheet::SetCurrent(nullptr);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/services/AdNetworkProfile.h"
+#include "platform/services/AdSettings.h"
 
 namespace denim {
 
@@ -16,7 +17,8 @@ class DesktopShareSheet;
 
 class RunServices {
  public:
-  // Reads the ad settings from the data folder and the environment (Files' roots are set).
+  // Reads the ad settings from the data folder and the environment (Files' roots are set),
+  // the one time a run reads them, and installs them as the current ones.
   explicit RunServices(const AdNetworkProfile& spec);
   ~RunServices();
   RunServices(const RunServices&) = delete;
@@ -27,6 +29,7 @@ class RunServices {
   SimulatedAdNetwork& Ads() { return *ads_; }
 
  private:
+  AdSettings settings_;
   std::unique_ptr<SimulatedAdNetwork> ads_;
   std::unique_ptr<FileAnalytics> analytics_;
   std::unique_ptr<DesktopShareSheet> share_;

@@ -41,6 +41,24 @@ bool ParseNumber(const std::string& word, double& out) {
   return errno == 0 && end && *end == '\0' && std::isfinite(out);
 }
 
+// A time is plain decimal seconds, digits with at most one point ("2", "0.25", ".5"), after
+// one "+" for a relative time: no sign of its own, no exponent, no hex, no inf or nan.
+bool ParseTime(const std::string& word, bool relative, double& out) {
+  const std::string digits = relative ? word.substr(1) : word;
+  bool point = false;
+  bool digit = false;
+  for (const char c : digits) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      digit = true;
+    } else {
+      return false;
+    }
+  }
+  return digit && ParseNumber(digits, out);
+}
+
 // Steps keep their numbers as floats; a value that does not fit one is as bad as "nan".
 bool ParseFloat(const std::string& word, float& out) {
   double v = 0;
@@ -136,7 +154,7 @@ std::optional<Script> ParseScript(const std::string& text, ScriptError& error, d
     step.line = lineNo;
     const bool relative = words[0][0] == '+';
     double t = 0;
-    if (!ParseNumber(relative ? words[0].substr(1) : words[0], t) || t < 0) {
+    if (!ParseTime(words[0], relative, t)) {
       return fail("bad time " + EchoWord(words[0]));
     }
     step.time = relative ? last + t : t;

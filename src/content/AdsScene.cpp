@@ -2,7 +2,6 @@
 
 #include "content/UiBuild.h"
 #include "platform/Camera.h"
-#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/RectTransform.h"
 #include "platform/World.h"
@@ -18,7 +17,7 @@ void AdsShowcase::Say(const std::string& line) {
 }
 
 void AdsShowcase::Start() {
-  const AdSettings settings = AdSettings::Load(Files::DataDir());
+  const AdSettings& settings = AdSettings::Current();
   interUnit = settings.Unit("Android_Inter");
   rewardedUnit = settings.Unit("Android_rewarded");
   bannerUnit = settings.Unit("Android_banner");

@@ -8,7 +8,6 @@
 #include "content/Pictures.h"
 #include "content/UiBuild.h"
 #include "platform/Camera.h"
-#include "platform/Files.h"
 #include "platform/RectTransform.h"
 #include "platform/World.h"
 #include "platform/services/AdSdk.h"
@@ -245,10 +244,10 @@ void BuildServiceManagers() {
   SceneObject* ads = World::Current().CreateObject("AdsManager");
   ads->AddComponent<RectTransform>();
   ads->AddComponent<Canvas>()->sortingOrder = -1;  // under the game's overlay
-  // A reloaded scene's copy removes itself: the settings are read for the first one only.
+  // A reloaded scene's copy removes itself: the run's settings go to the first one only.
   const bool first = !AdsManager::ins;
   auto* m = ads->AddComponent<AdsManager>();
-  const AdSettings settings = first ? AdSettings::Load(Files::DataDir()) : AdSettings{};
+  const AdSettings settings = first ? AdSettings::Current() : AdSettings{};
   m->adSdkKey = settings.sdkKey;
   m->Android_banner = settings.Unit("Android_banner");
   m->Android_Inter = settings.Unit("Android_Inter");

@@ -212,12 +212,15 @@ std::vector<float> AssetCache::GetSamples(const std::string& name, const std::st
                                           const std::function<std::vector<float>()>& make) {
   std::string file;
   std::string_view payload;
-  if (ReadEntry(name, key, file, payload) && payload.size() % sizeof(float) == 0) {
+  // No clip is empty: an entry without a whole sample is damaged, made again and replaced.
+  if (ReadEntry(name, key, file, payload) && !payload.empty() &&
+      payload.size() % sizeof(float) == 0) {
     std::vector<float> out(payload.size() / sizeof(float));
     std::memcpy(out.data(), payload.data(), payload.size());
     return out;
   }
   std::vector<float> out = make();
+  if (out.empty()) return out;
   Write(name, key,
         std::string_view(reinterpret_cast<const char*>(out.data()), out.size() * sizeof(float)));
   return out;

@@ -31,7 +31,8 @@ class AssetCache {
   // A texture by name: read from its entry, else made by `make` and stored.
   static TexturePtr GetTexture(const std::string& name, const std::string& key,
                                const std::function<TexturePtr()>& make);
-  // Float samples by name, likewise.
+  // Float samples by name, likewise. An entry without a whole sample (empty, or part of one)
+  // is damaged like one with a wrong checksum: the samples are made again and replace it.
   static std::vector<float> GetSamples(const std::string& name, const std::string& key,
                                        const std::function<std::vector<float>()>& make);
 

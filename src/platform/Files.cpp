@@ -142,25 +142,29 @@ bool FsyncFolder(FileOps& ops, const std::string& folder) {
   return ok;
 }
 
-// What failed, for the one error line, with errno kept from the failing call.
-bool Fail(const std::string& path, const char* step, int err) {
-  Log::Error("cannot write " + Files::TraceLabel(path) + ": " + step + " failed (" +
-             ErrnoText(err) + ")");
+// The one error line of a failed write: logged, or handed to a caller that says it itself.
+bool Refuse(const std::string& path, const std::string& why, const WriteOptions& options) {
+  const std::string line = "cannot write " + Files::TraceLabel(path) + ": " + why;
+  if (options.failure) {
+    *options.failure = line;
+  } else {
+    Log::Error(line);
+  }
   return false;
 }
 
-bool Refuse(const std::string& path, const std::string& why) {
-  Log::Error("cannot write " + Files::TraceLabel(path) + ": " + why);
-  return false;
+// What failed, with errno kept from the failing call.
+bool Fail(const std::string& path, const char* step, int err, const WriteOptions& options) {
+  return Refuse(path, std::string(step) + " failed (" + ErrnoText(err) + ")", options);
 }
 
 // Fails the write after the temporary file exists: closes it (when `fd` is open), removes it.
 bool FailWithTemp(FileOps& ops, const std::string& path, const std::string& temp, int fd,
-                  const char* step) {
+                  const char* step, const WriteOptions& options) {
   const int err = errno;
   if (fd >= 0) ops.Close(fd);
   ops.Unlink(temp.c_str());
-  return Fail(path, step, err);
+  return Fail(path, step, err, options);
 }
 
 void TraceWrite(const std::string& path, size_t bytes, int w, int h) {
@@ -434,20 +438,24 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes, int png
 bool Files::WriteAtomic(const std::string& path, std::string_view bytes,
                         const WriteOptions& options) {
   FileOps& ops = Ops();
-  if (const std::string why = FolderOfProblem(path); !why.empty()) return Refuse(path, why);
-  if (const std::string why = TargetProblem(ops, path); !why.empty()) return Refuse(path, why);
+  if (const std::string why = FolderOfProblem(path); !why.empty())
+    return Refuse(path, why, options);
+  if (const std::string why = TargetProblem(ops, path); !why.empty())
+    return Refuse(path, why, options);
   std::string temp;
   const int fd = OpenTemp(ops, path, temp, options.mode);
-  if (fd < 0) return Fail(path, "creating the temporary file", errno);
-  if (!denim::WriteFully(ops, fd, bytes)) return FailWithTemp(ops, path, temp, fd, "write");
-  if (options.durable && ops.Fsync(fd) != 0) return FailWithTemp(ops, path, temp, fd, "fsync");
-  if (ops.Close(fd) != 0) return FailWithTemp(ops, path, temp, -1, "close");
+  if (fd < 0) return Fail(path, "creating the temporary file", errno, options);
+  if (!denim::WriteFully(ops, fd, bytes))
+    return FailWithTemp(ops, path, temp, fd, "write", options);
+  if (options.durable && ops.Fsync(fd) != 0)
+    return FailWithTemp(ops, path, temp, fd, "fsync", options);
+  if (ops.Close(fd) != 0) return FailWithTemp(ops, path, temp, -1, "close", options);
   // rename replaces a symlink at `path` itself, never the file it points to.
   if (ops.Rename(temp.c_str(), path.c_str()) != 0) {
-    return FailWithTemp(ops, path, temp, -1, "rename");
+    return FailWithTemp(ops, path, temp, -1, "rename", options);
   }
   if (options.durable && !FsyncFolder(ops, FolderOf(path))) {
-    return Fail(path, "fsync of the folder", errno);
+    return Fail(path, "fsync of the folder", errno, options);
   }
   if (options.traced) TraceWrite(path, bytes.size(), options.pngWidth, options.pngHeight);
   return true;
@@ -457,7 +465,7 @@ bool Files::WriteFully(int fd, std::string_view bytes) {
   return denim::WriteFully(Ops(), fd, bytes);
 }
 
-bool Files::ReadAll(const std::string& path, std::string& out) {
+bool Files::ReadAll(const std::string& path, std::string& out, size_t limit) {
   FileOps& ops = Ops();
   // O_NONBLOCK: a FIFO planted at the path must not hang the open.
   const int fd = ops.Open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
@@ -470,6 +478,7 @@ bool Files::ReadAll(const std::string& path, std::string& out) {
   struct stat st {};
   if (ops.Fstat(fd, &st) != 0) return fail(errno);
   if (!S_ISREG(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+  if (static_cast<uint64_t>(st.st_size) > limit) return fail(EFBIG);
   std::string text;
   char buffer[16384];
   for (;;) {
@@ -478,6 +487,7 @@ bool Files::ReadAll(const std::string& path, std::string& out) {
     if (n < 0) return fail(errno);
     if (n == 0) break;
     text.append(buffer, static_cast<size_t>(n));
+    if (text.size() > limit) return fail(EFBIG);  // it grew while it was read
   }
   ops.Close(fd);
   out = std::move(text);

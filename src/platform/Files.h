@@ -43,6 +43,9 @@ struct WriteOptions {
   // (the asset cache), where a start-up must not wait for the disk.
   bool durable = true;
   int mode = 0644;  // of a new file (before the umask); 0600 for the player's own files
+  // Set: a failure's one line is put here instead of the log, for a caller that says a run of
+  // failures once.
+  std::string* failure = nullptr;
 };
 
 // A file that grows by appends: the trace, an events log. Open it, Write lines, Close it. The
@@ -121,8 +124,8 @@ class Files {
                           int pngHeight = -1);
   // Reads a whole regular file, never through a symlink, never blocking on a FIFO. False with
   // errno set on failure: ENOENT for a missing file, ELOOP for a symlink, EISDIR for a folder,
-  // EINVAL for any other file that is not a regular one.
-  static bool ReadAll(const std::string& path, std::string& out);
+  // EINVAL for any other file that is not a regular one, EFBIG for one over `limit` bytes.
+  static bool ReadAll(const std::string& path, std::string& out, size_t limit = SIZE_MAX);
   // Creates `path` and its missing parents. True when it is a folder afterwards.
   static bool MakeDirs(const std::string& path, int mode = 0755);
   // Removes temporary files that a WriteAtomic of `path` in a process that died left behind.

@@ -27,7 +27,8 @@ struct Store {
   std::map<std::string, int32_t> values;
   // Why this store is not saved (said once, when it was opened); empty when it is.
   std::string noSave;
-  bool dirty = false;  // changed since it was opened or last saved
+  bool dirty = false;    // changed since it was opened or last saved
+  bool failing = false;  // the last save failed (said once for the whole run of failures)
 };
 
 Store& S() {
@@ -194,6 +195,19 @@ void PlayWithoutSaving(Store& s, const std::string& why) {
              "; starting with defaults, and the game plays on without saving");
 }
 
+// A full disk fails every save, and the game saves at every change: the first failure of a run
+// of them is said, with what is done about it, and then the save that works again.
+void SayHowTheSaveWent(Store& s, bool ok, const std::string& failure) {
+  if (!ok && !s.failing) {
+    Log::Error(failure + "; the settings are kept and saved at the next change (the failures " +
+               "that follow are not said until a save works)");
+  }
+  if (ok && s.failing) {
+    Log::Line("the settings store " + Files::TraceLabel(s.path) + " is saved again");
+  }
+  s.failing = !ok;
+}
+
 // ReadAll failed with `err`: says so and decides whether the store may be saved.
 void Unreadable(Store& s, int err) {
   switch (err) {
@@ -271,6 +285,7 @@ void Prefs::Open(const std::string& path) {
   s.values.clear();
   s.noSave.clear();
   s.dirty = false;
+  s.failing = false;
   if (const std::string why = Files::FolderProblem(FolderOf(path)); !why.empty()) {
     return PlayWithoutSaving(s, "its folder " + why);
   }
@@ -320,7 +335,11 @@ bool Prefs::Save() {
   } else if (!s.noSave.empty()) {
     // Said once when the store was opened; the values stay in memory.
   } else {
-    ok = Files::WriteAtomic(s.path, Encode(s.values));
+    std::string failure;
+    WriteOptions options;
+    options.failure = &failure;
+    ok = Files::WriteAtomic(s.path, Encode(s.values), options);
+    SayHowTheSaveWent(s, ok, failure);
   }
   if (ok) s.dirty = false;
   Json fields = {{"save", true}};

@@ -1,6 +1,7 @@
 // The persisted settings store: 32-bit ints by key, kept as readable text in the data folder.
-// Save() makes the state durable before it returns; a failed save logs one error line and keeps
-// the values in memory for the next save. A missing store reads as empty. One that cannot be
+// Save() makes the state durable before it returns; a failed save keeps the values in memory
+// for the next save, and a run of failed saves logs one error line (and one line when a save
+// works again). A missing store reads as empty. One that cannot be
 // parsed or read is kept aside as <name>.corrupt (then .corrupt.2 ... .corrupt.9, the last
 // slot always the newest), logged, and read as empty; when it cannot be kept aside, or a folder
 // or another non-regular file stands at the path, or the folder is refused by Files, the game

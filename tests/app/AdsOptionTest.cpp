@@ -55,6 +55,48 @@ TEST(AdsOption, AMalformedSpecIsSaidOnceAndTheGamePlaysOnWithTheDefaultNetwork) 
   EXPECT_NE(trace->find("\"ev\":\"scene\""), std::string::npos) << "the game ran";
 }
 
+// The run reads ads.json once, for the network and the game's ad manager alike, so a problem
+// in it is one line, in the game and in the ads scene; a refused file is not followed by the
+// network's "no SDK key" either.
+TEST(AdsOption, AProblemOfAdsJsonIsSaidOnceARun) {
+  const struct {
+    const char* file;
+    const char* says;
+  } files[] = {
+      {R"({"sdkKey": "k", "units": {"Android_Inter": "i", "Android_inter": "x"}})",
+       "ads: data/ads.json: unknown unit field \"Android_inter\" ignored"},
+      {R"({"sdkKey": "k", "units": ["i"]})", "ads: data/ads.json: units is not an object"},
+  };
+  for (const char* scene : {"game", "ads"}) {
+    for (const auto& f : files) {
+      SCOPED_TRACE(std::string(scene) + ": " + f.file);
+      TempDir d;
+      std::filesystem::create_directories(d / "data");
+      test::WriteFile(d / "data/ads.json", f.file);
+      test::WriteFile(d / "quit.txt", "1.5 quit\n");
+      auto r = RunDenim("--headless --size 90x160 --scene " + std::string(scene) + " --script " +
+                        d / "quit.txt" + " --trace " + d / "t.jsonl" + " --data-dir " + d / "data" +
+                        " --cache-dir " + d / "cache" + " --pictures-dir " + d / "pictures");
+      EXPECT_EQ(r.status, 0) << r.output;
+      size_t inOutput = 0;
+      for (size_t at = r.output.find(f.says); at != std::string::npos;
+           at = r.output.find(f.says, at + 1)) {
+        ++inOutput;
+      }
+      EXPECT_EQ(inOutput, 1u) << r.output;
+      size_t inTrace = 0;
+      std::istringstream in(test::ReadFile(d / "t.jsonl").value_or(""));
+      for (std::string line; std::getline(in, line);) {
+        const Json e = Json::parse(line);
+        if (e.contains("text") && e["text"].get<std::string>().rfind("ads: ", 0) == 0) {
+          ++inTrace;
+        }
+      }
+      EXPECT_EQ(inTrace, 1u) << "no other line of the ads follows from it";
+    }
+  }
+}
+
 TEST(AdsOption, TheKeyAndUnitsReachNeitherTraceNorLog) {
   TempDir d;
   std::filesystem::create_directories(d / "data");

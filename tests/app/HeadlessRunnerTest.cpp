@@ -25,6 +25,12 @@ std::string Folders(const TempDir& d, const std::string& tag = "") {
          " --pictures-dir " + d / ("pictures" + tag);
 }
 
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 TEST(Script, ParsesAbsoluteAndRelativeTimesAndComments) {
   ScriptError e;
   auto s = ParseScript("# warm up\n0.5 down 10 20\n+0.25 move 30 40  # on\n+0 up\n2 quit\n", e);
@@ -55,8 +61,8 @@ TEST(Script, BadScriptsNameTheLine) {
       {"\n\n0 press\n", 3, "press takes 1 argument(s)"},
       {"0 down 1 nan\n", 1, "bad number \"nan\""},
       {"0 down 1 1e39\n", 1, "bad number \"1e39\""},  // finite, but not as a float
-      {"+1e308 down 1 2\n+1e308 up\n", 1, "time +1e308 (1e+308 s) is past --max-time 3600"},
-      {"1e6 quit\n", 1, "time 1e6 (1e+06 s) is past --max-time 3600"},
+      {"+2000 down 1 2\n+2000 up\n", 2, "time +2000 (4000 s) is past --max-time 3600"},
+      {"1000000 quit\n", 1, "time 1000000 (1e+06 s) is past --max-time 3600"},
       {"3599 drag 1 2 3 4 5\n", 1, "drag ends at 3604 s, past --max-time 3600"},
       {"0 up 1\n", 1, "up takes 0 or 2 argument(s)"},
       {"0 focus\n", 1, "focus takes 1 argument(s)"},
@@ -67,6 +73,31 @@ TEST(Script, BadScriptsNameTheLine) {
     EXPECT_FALSE(ParseScript(c.text, e)) << c.text;
     EXPECT_EQ(e.line, c.line) << c.text;
     EXPECT_EQ(e.message, c.message) << c.text;
+  }
+}
+
+// A time is plain decimal seconds, absolute or after one "+"; anything else strtod would take
+// is a bad time, said on its line.
+TEST(Script, TimesArePlainDecimalNumbers) {
+  const struct {
+    const char* time;
+    double seconds;
+  } good[] = {{"0", 0},  {"2", 2},  {"007", 7},    {"0.25", 0.25}, {".5", 0.5},
+              {"3.", 3}, {"+0", 0}, {"+1.5", 1.5}, {"+.25", 0.25}, {"+007.50", 7.5}};
+  for (const auto& c : good) {
+    ScriptError e;
+    const auto s = ParseScript("0 up\n" + std::string(c.time) + " up\n", e, 10);
+    ASSERT_TRUE(s) << c.time << ": " << e.message;
+    EXPECT_DOUBLE_EQ(s->steps[1].time, c.seconds) << c.time;
+  }
+  const std::string bad[] = {"++1",  "+-1",   "-1",  "-0",  "+",        ".",
+                             "0x10", "0X1p3", "1e3", "1E0", "+1e1",     "inf",
+                             "+nan", "1.2.3", "1,5", "1_0", "\xd9\xa1", std::string(400, '9')};
+  for (const std::string& time : bad) {
+    ScriptError e;
+    EXPECT_FALSE(ParseScript("0 up\n" + time + " up\n", e, 1e300)) << time;
+    EXPECT_EQ(e.line, 2) << time;
+    EXPECT_EQ(e.message, "bad time " + EchoWord(time)) << time;
   }
 }
 
@@ -125,6 +156,7 @@ TEST(HeadlessRun, ScriptsThatCannotRunExitWith3BeforeAnythingIsWritten) {
   TempDir d;
   test::WriteFile(d / "bad.txt", "0 down 1 2\n0.5 wiggle\n");
   test::WriteFile(d / "long.txt", "0 down 1 2\n100 quit\n");
+  test::WriteFile(d / "hex.txt", "0 down 1 2\n0x10 up\n");
   std::filesystem::create_directory(d / "folder.txt");
   struct Case {
     std::string args;
@@ -135,6 +167,7 @@ TEST(HeadlessRun, ScriptsThatCannotRunExitWith3BeforeAnythingIsWritten) {
       {"--script " + d / "long.txt" + " --max-time 50",
        "long.txt:2: time 100 (100 s) is past --max-time 50"},
       {"--script " + d / "bad.txt" + " --max-time 50", "bad.txt:2: unknown command \"wiggle\""},
+      {"--script " + d / "hex.txt", "hex.txt:2: bad time \"0x10\""},
   };
   for (const Case& c : cases) {
     auto r = RunDenim("--headless " + c.args + " --trace " + d / "t.jsonl" + Folders(d));
@@ -312,6 +345,23 @@ TEST(HeadlessRun, TheBuiltInPlayerPlaysALevelAndSaysWhyItStops) {
   EXPECT_TRUE(levels == 2 || (levels == 1 && stopped)) << r.output;
   EXPECT_NE(r.output.find("level 1: wish jeans "), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("; rating "), std::string::npos) << r.output;
+}
+
+// A long frame answers a press a frame later and squeezes a drag or a stroke into one move:
+// the player still plays two whole levels, at --dt 1 (the longest the options take) too.
+TEST(HeadlessRun, TheBuiltInPlayerPlaysAtLongFrames) {
+  for (const char* dt : {"1", "0.5", "0.3"}) {
+    TempDir d;
+    auto r = RunDenim("--headless --size 90x160 --autoplay 2 --seed 1 --dt " + std::string(dt) +
+                      " --trace " + d / "t.jsonl" + Folders(d));
+    EXPECT_EQ(r.status, 0) << dt << "\n" << r.output;
+    EXPECT_EQ(Count(r.output, "level 1: wish jeans "), 1u) << dt << "\n" << r.output;
+    EXPECT_EQ(Count(r.output, "level 2: wish jeans "), 1u) << dt << "\n" << r.output;
+    EXPECT_EQ(r.output.find("autoplay:"), std::string::npos) << dt << "\n" << r.output;
+    const std::string trace = test::ReadFile(d / "t.jsonl").value_or("");
+    EXPECT_EQ(Count(trace, "\"name\":\"ShareEndPanel\",\"on\":true"), 2u) << dt;
+    EXPECT_NE(trace.find("\"clip\":\"spray\""), std::string::npos) << dt << ": painted";
+  }
 }
 
 TEST(HeadlessRun, TheBuiltInPlayerTakesNoScript) {

@@ -153,5 +153,29 @@ TEST(AssetCache, SamplesAreMadeOnceAndThenRead) {
   EXPECT_EQ(made, 1);
 }
 
+// An entry whose checksum holds but whose payload is no whole clip (none at all, or a part
+// of a sample) is as damaged as a flipped byte: the samples are made again and replace it.
+TEST(AssetCache, AnEmptyOrShortSamplePayloadIsMadeAgainAndReplaced) {
+  CacheFixture f;
+  const std::vector<float> clip = {0.5f, -0.25f, 1e-8f, -1};
+  const std::string good(reinterpret_cast<const char*>(clip.data()), clip.size() * sizeof(float));
+  int made = 0;
+  auto make = [&] {
+    ++made;
+    return clip;
+  };
+  const std::string payloads[] = {"", "x", "abc", good.substr(0, 6), good + "\x01"};
+  for (const std::string& payload : payloads) {
+    SCOPED_TRACE(payload.size());
+    ASSERT_TRUE(AssetCache::Write("sound_t", "44100", payload));
+    made = 0;
+    EXPECT_EQ(AssetCache::GetSamples("sound_t", "44100", make), clip);
+    EXPECT_EQ(made, 1);
+    std::string stored;
+    ASSERT_TRUE(AssetCache::Read("sound_t", "44100", stored));
+    EXPECT_EQ(stored, good) << "the entry is made good again";
+  }
+}
+
 }  // namespace
 }  // namespace denim

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <thread>
@@ -317,6 +318,46 @@ TEST_F(PrefsTest, AFailedSaveKeepsTheOldStoreAndTheNewValues) {
     Prefs::Open(path);
     EXPECT_EQ(Prefs::GetInt("coins"), 20);
   }
+}
+
+// A full disk fails every save while the game saves at every change: the run of failures is
+// one line, the save that works again is one more, and a later failure starts a new run.
+TEST_F(PrefsTest, ARunOfFailedSavesIsSaidOnceAndSoIsTheSaveThatWorksAgain) {
+  Prefs::Open(path);
+  FaultOps full;
+  full.fault = Fault::Write;
+  full.err = ENOSPC;
+  auto saves = [&](int from, int count, bool fail) {
+    ScopedOps scoped(fail ? &full : nullptr);
+    for (int coins = from; coins < from + count; ++coins) {
+      Prefs::SetInt("coins", coins);
+      EXPECT_EQ(Prefs::Save(), !fail) << coins;
+    }
+  };
+  saves(1, 5, true);
+  std::vector<std::string> lines;
+  for (const Json& line : TraceCapture::LogLines()) lines.push_back(line["text"]);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("cannot write data/prefs.txt: write failed"), std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[0].find(std::strerror(ENOSPC)), std::string::npos) << lines[0];
+  size_t failed = 0;
+  for (const Json& e : Trace::Events("store")) failed += e.value("ok", true) ? 0 : 1;
+  EXPECT_EQ(failed, 5u) << "the trace still shows every failed save";
+
+  saves(6, 3, false);
+  ASSERT_EQ(TraceCapture::LogLines().size(), 2u);
+  EXPECT_EQ(TraceCapture::LogLines()[1]["text"],
+            "the settings store data/prefs.txt is saved again");
+  Values saved;
+  std::string why;
+  ASSERT_TRUE(Prefs::Decode(ReadFile(path).value_or(""), saved, why)) << why;
+  EXPECT_EQ(saved, (Values{{"coins", 8}}));
+
+  saves(9, 2, true);
+  ASSERT_EQ(TraceCapture::LogLines().size(), 3u) << "a new run of failures is said again";
+  EXPECT_NE(TraceCapture::LogLines()[2]["text"].get<std::string>().find("cannot write"),
+            std::string::npos);
 }
 
 TEST_F(PrefsTest, ASaveNeverWritesThroughASymlink) {

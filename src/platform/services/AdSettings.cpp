@@ -15,6 +15,10 @@ namespace {
 constexpr const char* kFileName = "ads.json";
 constexpr const char* kKeyVariable = "DENIM_ADS_SDK_KEY";
 constexpr const char* kUnitPrefix = "DENIM_ADS_UNIT_";
+// Ten short texts fit in a few hundred bytes; a file past this is not settings, and reading and
+// parsing it would hold up the start.
+constexpr size_t kMaxFileBytes = 1u << 20;
+constexpr size_t kEchoBytes = 40;
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -25,6 +29,21 @@ std::optional<std::string> Env(const std::string& name) {
   const char* v = std::getenv(name.c_str());
   if (!v) return std::nullopt;
   return std::string(v);
+}
+
+// A field name from the file as a log line may show it: cut short, no control bytes.
+std::string Echo(const std::string& field) {
+  std::string out = "\"";
+  for (size_t i = 0; i < field.size() && i < kEchoBytes; ++i) {
+    const unsigned char c = static_cast<unsigned char>(field[i]);
+    out.push_back(c < 0x20 || c == 0x7F ? '?' : field[i]);
+  }
+  return out + (field.size() > kEchoBytes ? "\"..." : "\"");
+}
+
+const AdSettings*& Installed() {
+  static const AdSettings* installed = nullptr;
+  return installed;
 }
 
 bool IsKnownField(const std::string& field) {
@@ -53,9 +72,11 @@ bool ReadFile(const std::string& label, const std::string& text, AdSettings& s) 
     Log::Error("ads: " + label + ": units is not an object; ads are off");
     return false;
   }
+  size_t unknown = 0;
+  std::string firstUnknown;
   for (const auto& [field, value] : j["units"].items()) {
     if (!IsKnownField(field)) {
-      Log::Warning("ads: " + label + ": unknown unit field \"" + field + "\" ignored");
+      if (unknown++ == 0) firstUnknown = field;
       continue;
     }
     if (!value.is_string()) {
@@ -63,6 +84,13 @@ bool ReadFile(const std::string& label, const std::string& text, AdSettings& s) 
       return false;
     }
     s.units[field] = value.get<std::string>();
+  }
+  // However many there are, one line: the count and the first (a typo is usually alone).
+  if (unknown == 1) {
+    Log::Warning("ads: " + label + ": unknown unit field " + Echo(firstUnknown) + " ignored");
+  } else if (unknown > 1) {
+    Log::Warning("ads: " + label + ": " + std::to_string(unknown) +
+                 " unknown unit fields ignored, the first " + Echo(firstUnknown));
   }
   return true;
 }
@@ -105,10 +133,17 @@ AdSettings AdSettings::Load(const std::string& dataDir) {
   AdSettings s;
   const std::string path = dataDir + "/" + kFileName;
   std::string text;
-  if (Files::ReadAll(path, text)) {
-    if (!ReadFile(Files::TraceLabel(path), text, s)) s = AdSettings{};
+  if (Files::ReadAll(path, text, kMaxFileBytes)) {
+    if (!ReadFile(Files::TraceLabel(path), text, s)) {
+      s = AdSettings{};
+      s.fileRefused = true;
+    }
+  } else if (errno == EFBIG) {
+    Log::Error("ads: " + Files::TraceLabel(path) + " is over 1 MB, not ad settings; ads are off");
+    s.fileRefused = true;
   } else if (errno != ENOENT) {
     Log::Error("ads: cannot read " + Files::TraceLabel(path) + "; ads are off");
+    s.fileRefused = true;
   }
   if (auto key = Env(kKeyVariable)) s.sdkKey = *key;
   for (const std::string& field : UnitFields()) {
@@ -119,6 +154,15 @@ AdSettings AdSettings::Load(const std::string& dataDir) {
     }
   }
   return s;
+}
+
+const AdSettings& AdSettings::Current() {
+  static const AdSettings none;
+  return Installed() ? *Installed() : none;
+}
+
+void AdSettings::SetCurrent(const AdSettings* settings) {
+  Installed() = settings;
 }
 
 }  // namespace denim

@@ -3,8 +3,11 @@
 //   {"sdkKey": "...", "units": {"Android_Inter": "...", "Android_rewarded": "...", ...}}
 // then overridden by the environment: DENIM_ADS_SDK_KEY, and DENIM_ADS_UNIT_<FIELD> for a
 // unit (the field as written, e.g. DENIM_ADS_UNIT_Android_Inter, or in capitals,
-// DENIM_ADS_UNIT_ANDROID_INTER). A missing file is no settings; a bad one gives one line
-// (naming the file, never a value) and counts as no settings.
+// DENIM_ADS_UNIT_ANDROID_INTER). A missing file is no settings; a bad one, or one over 1 MB,
+// gives one line (naming the file, never a value) and counts as no settings. Unknown unit
+// fields are ignored, said in one line however many there are.
+//
+// A run reads them once and installs them with SetCurrent; the game's side takes Current().
 #pragma once
 
 #include <map>
@@ -19,6 +22,8 @@ namespace denim {
 struct AdSettings {
   std::string sdkKey;
   std::map<std::string, std::string> units;  // by field name; only the known fields
+  // The file was there but refused, said in its line: a missing key is then no news.
+  bool fileRefused = false;
 
   // The unit fields the game's ad manager has, in its order.
   static const std::vector<std::string>& UnitFields();
@@ -32,6 +37,11 @@ struct AdSettings {
 
   // Reads `dataDir`/ads.json, then the environment.
   static AdSettings Load(const std::string& dataDir);
+
+  // The run's settings; with none installed, none (no key, no units: no ads).
+  static const AdSettings& Current();
+  // Installs `settings` (not owned; nullptr: none).
+  static void SetCurrent(const AdSettings* settings);
 };
 
 }  // namespace denim

@@ -113,7 +113,8 @@ void SimulatedAdNetwork::SetSdkKey(const std::string& key) {
 void SimulatedAdNetwork::InitializeSdk() {
   TraceCall("init", std::nullopt, "");
   if (key_.empty()) {
-    if (!refusedLogged_) {
+    // A refused ads.json has said that ads are off.
+    if (!refusedLogged_ && !settings_.fileRefused) {
       Log::Line(
           "ads: no SDK key (ads.json in the data folder, or DENIM_ADS_SDK_KEY); playing "
           "without ads");

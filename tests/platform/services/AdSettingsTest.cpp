@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/services/AdNetworkProfile.h"
 #include "support/FileTestSupport.h"
@@ -126,6 +128,7 @@ TEST_F(AdSettingsTest, NoFileIsNoSettingsWithoutALine) {
   const AdSettings s = AdSettings::Load(dir / "data");
   EXPECT_EQ(s.sdkKey, "");
   EXPECT_TRUE(s.units.empty());
+  EXPECT_FALSE(s.fileRefused);
   EXPECT_TRUE(test::TraceCapture::LogLines().empty());
 }
 
@@ -143,11 +146,71 @@ TEST_F(AdSettingsTest, ABadFileGivesOneLineThatNamesNoValue) {
     const AdSettings s = AdSettings::Load(dir / "data");
     EXPECT_EQ(s.sdkKey, "") << text;
     EXPECT_TRUE(s.units.empty()) << text;
+    EXPECT_TRUE(s.fileRefused) << text;
     const auto lines = test::TraceCapture::LogLines();
     ASSERT_EQ(lines.size(), 1u) << text;
     const std::string line = lines[0]["text"];
     EXPECT_NE(line.find("data/ads.json"), std::string::npos) << line;
     EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+  }
+}
+
+// A file past 1 MB is not read at all (a planted giant would hold up the start): one line,
+// no settings. Up to 1 MB it is read as any other.
+TEST_F(AdSettingsTest, AFileOver1MBIsRefusedInOneLine) {
+  const std::string settings = R"({"sdkKey": "secret-key-3", "units": {"Android_Inter": "u"}})";
+  constexpr uintmax_t kMB = 1u << 20;
+  for (const uintmax_t size : {kMB, kMB + 1, 100 * kMB}) {
+    SCOPED_TRACE(size);
+    test::TraceCapture fresh;
+    const uintmax_t spaced = std::min(size, kMB + 1);
+    Write(settings + std::string(spaced - settings.size(), ' '));
+    std::filesystem::resize_file(dir / "data/ads.json", size);  // the rest a sparse hole
+    const AdSettings s = AdSettings::Load(dir / "data");
+    const auto lines = test::TraceCapture::LogLines();
+    if (size == kMB) {
+      EXPECT_EQ(s.sdkKey, "secret-key-3");
+      EXPECT_TRUE(lines.empty());
+      continue;
+    }
+    EXPECT_EQ(s.sdkKey, "");
+    EXPECT_TRUE(s.units.empty());
+    EXPECT_TRUE(s.fileRefused);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["text"], "ads: data/ads.json is over 1 MB, not ad settings; ads are off");
+  }
+}
+
+// Unknown unit fields are ignored and said in one line however many there are; the known ones
+// still count. A name is shown cut short and without control bytes.
+TEST_F(AdSettingsTest, UnknownUnitFieldsAreSummedInOneLine) {
+  const struct {
+    std::string fields;
+    std::string says;
+  } cases[] = {
+      {R"("Android_inter": "x")",
+       "ads: data/ads.json: unknown unit field \"Android_inter\" ignored"},
+      {R"("b": "x", "a\n\u001b[2J": 1, "c": {})",
+       "ads: data/ads.json: 3 unknown unit fields ignored, the first \"a??[2J\""},
+      {[] {
+         std::string many;
+         for (int i = 0; i < 20000; ++i) many += "\"field" + std::to_string(i) + "\": \"x\", ";
+         return many + "\"" + std::string(100, 'z') + "\": \"x\"";
+       }(),
+       "ads: data/ads.json: 20001 unknown unit fields ignored, the first \"field0\""},
+      {"\"" + std::string(100, 'z') + "\": 2",
+       "ads: data/ads.json: unknown unit field \"" + std::string(40, 'z') + "\"... ignored"},
+  };
+  for (const auto& c : cases) {
+    test::TraceCapture fresh;
+    Write(R"({"sdkKey": "k", "units": {"Android_Inter": "inter", )" + c.fields + "}}");
+    const AdSettings s = AdSettings::Load(dir / "data");
+    EXPECT_EQ(s.sdkKey, "k");
+    EXPECT_EQ(s.Unit("Android_Inter"), "inter");
+    EXPECT_EQ(s.units.size(), 1u);
+    const auto lines = test::TraceCapture::LogLines();
+    ASSERT_EQ(lines.size(), 1u) << c.says;
+    EXPECT_EQ(lines[0]["text"], c.says);
   }
 }
 

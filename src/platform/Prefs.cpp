@@ -320,7 +320,9 @@ bool Prefs::Save() {
   } else if (!s.noSave.empty()) {
     // Said once when the store was opened; the values stay in memory.
   } else {
-    ok = Files::WriteAtomic(s.path, Encode(s.values));
+    WriteOptions options;
+    options.mode = 0600;  // the player's progress and settings are theirs alone
+    ok = Files::WriteAtomic(s.path, Encode(s.values), options);
   }
   if (ok) s.dirty = false;
   Json fields = {{"save", true}};
@@ -335,6 +337,10 @@ bool Prefs::IsDirty() {
 
 const std::map<std::string, int32_t>& Prefs::Values() {
   return S().values;
+}
+
+std::string Prefs::EscapeKey(const std::string& key) {
+  return denim::EscapeKey(key);
 }
 
 }  // namespace denim

@@ -1,16 +1,13 @@
 #include "app/Script.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <sstream>
+
+#include "platform/Files.h"
 
 namespace denim {
 
@@ -73,35 +70,19 @@ std::string Seconds(double s) {
   return text;
 }
 
-// A pipe (--script <(...)) is fine; a folder opens but reads as nothing, so it is refused.
+// Through Files: a regular file of ours (or root's), never a FIFO that would wait for a writer,
+// nor another user's script; a pipe handed over as /dev/stdin or /dev/fd/N (--script <(...)) is
+// read as it is.
 bool ReadScriptFile(const std::string& path, std::string& text, std::string& why) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    why = std::string("cannot read the script (") + std::strerror(errno) + ")";
-    return false;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (Files::ReadNamed(path, kMaxScriptBytes, text, why)) return true;
+  if (errno == EISDIR) {
     why = "is a folder, not a script";
-    ::close(fd);
-    return false;
+  } else if (errno == EFBIG) {
+    why = "the script is over 16 MB";
+  } else {
+    why = "cannot read the script: " + why;
   }
-  char buf[65536];
-  ssize_t n = 0;
-  while ((n = ::read(fd, buf, sizeof buf)) != 0) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      why = std::string("cannot read the script (") + std::strerror(errno) + ")";
-      break;
-    }
-    text.append(buf, static_cast<size_t>(n));
-    if (text.size() > kMaxScriptBytes) {
-      why = "the script is over 16 MB";
-      break;
-    }
-  }
-  ::close(fd);
-  return why.empty();
+  return false;
 }
 
 std::vector<std::string> Words(const std::string& line) {

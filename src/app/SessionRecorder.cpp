@@ -1,5 +1,7 @@
 #include "app/SessionRecorder.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,13 +21,36 @@ float ScriptY(float y, float height) {
   }
   return s;
 }
+
+// Whether `script` is a regular file that `path` names too (by device and inode, so another
+// spelling, a symlink or a hard link is caught): recording there would overwrite the script.
+bool IsTheScript(const std::string& path, const std::string& script) {
+  struct stat a {};
+  struct stat b {};
+  if (script.empty() || ::stat(script.c_str(), &a) != 0 || !S_ISREG(a.st_mode)) return false;
+  return ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Text for one header line. The header is comments; a control byte (a newline above all) would
+// end the comment and let what follows be read as a step, so each one is written as '?'.
+std::string CommentText(std::string text) {
+  for (char& c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) c = '?';
+  }
+  return text;
+}
 }  // namespace
 
 SessionRecorder::~SessionRecorder() {
   if (listening_) Input::SetFeedListener(nullptr);
 }
 
-bool SessionRecorder::Open(const std::string& path, std::string& error) {
+bool SessionRecorder::Open(const std::string& path, const std::string& script, std::string& error) {
+  if (IsTheScript(path, script)) {
+    error = "cannot record to " + path + ": it is the --script file, which it would overwrite";
+    return false;
+  }
   if (file_.Open(path, FileStream::Start::Fresh)) return true;
   error = "cannot record to " + path + ": " + file_.Error();
   return false;
@@ -66,12 +91,16 @@ void SessionRecorder::Begin(const Options& o, int screenWidth, int screenHeight,
                        " --seed " + std::to_string(o.seed) + " --dt " + dt;
   if (!o.scene.empty()) replay += " --scene " + o.scene;
   if (!o.ads.empty()) replay += " --ads " + o.ads;
+  // Keys as prefs.txt spells them: whatever a key holds, it stays one word of this line.
   std::string store;
-  for (const auto& [key, value] : Prefs::Values()) store += " " + key + "=" + std::to_string(value);
-  Write("# Denim Atelier session recorded in " + where + ", one line a step of input.\n");
-  Write("# Replay it: " + replay + "\n");
+  for (const auto& [key, value] : Prefs::Values()) {
+    store += " " + Prefs::EscapeKey(key) + "=" + std::to_string(value);
+  }
+  Write("# Denim Atelier session recorded in " + CommentText(where) +
+        ", one line a step of input.\n");
+  Write("# Replay it: " + CommentText(replay) + "\n");
   Write("# with a data folder as this one was at the start (its prefs.txt and ads.json).\n");
-  if (!store.empty()) Write("# The store at the start:" + store + "\n");
+  if (!store.empty()) Write("# The store at the start:" + CommentText(store) + "\n");
   Input::SetFeedListener(
       [this](FingerAction action, int finger, Vec2 at) { OnFinger(action, finger, at); });
   listening_ = true;

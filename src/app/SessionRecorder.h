@@ -22,10 +22,12 @@ class SessionRecorder {
   SessionRecorder(const SessionRecorder&) = delete;
   SessionRecorder& operator=(const SessionRecorder&) = delete;
 
-  // Opens a fresh file through the safe writer; false with `error` set (nothing is played).
-  bool Open(const std::string& path, std::string& error);
+  // Opens a fresh file through the safe writer; false with `error` set (nothing is played),
+  // also when `path` is the file `script` (the run's --script, or empty) names.
+  bool Open(const std::string& path, const std::string& script, std::string& error);
   // Writes the header (how to replay the session) and starts listening to the input. `where`
-  // says what was recorded ("a window", "a headless run").
+  // says what was recorded ("a window", "a headless run"). The header is comment lines only,
+  // whatever the store's keys or the options hold.
   void Begin(const Options& options, int screenWidth, int screenHeight, const std::string& where);
   void Focus(bool focused);
   // A shot of the frame just ended.

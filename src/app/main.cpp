@@ -140,6 +140,19 @@ int EndRecording(SessionRecorder* recorder, int status) {
   return status;
 }
 
+// Removes the fresh private cache folder a run made when the named one was refused, as main
+// returns (also after a SIGINT or SIGTERM ended the run): declared first, so it runs after
+// every other local of main is gone, the warm-up threads that write the cache among them.
+struct FallbackCacheCleanup {
+  FallbackCacheCleanup() = default;
+  ~FallbackCacheCleanup() {
+    if (!keep) Files::RemoveFallbackCache();
+  }
+  FallbackCacheCleanup(const FallbackCacheCleanup&) = delete;
+  FallbackCacheCleanup& operator=(const FallbackCacheCleanup&) = delete;
+  bool keep = false;  // the demo's pictures went there
+};
+
 // Prints the name of every control of the scene, one a line.
 int ListControls(const Options& o) {
   World world;
@@ -162,6 +175,7 @@ int ListControls(const Options& o) {
 int main(int argc, char** argv) {
   // Before SDL, Mesa or any thread: the screen's buffers and the textures are made from it.
   PreferHugePages(kHugePageHeap);
+  FallbackCacheCleanup fallbackCache;
   std::string error;
   std::optional<Options> options = ParseOptions(argc, argv, error);
   if (!options) {
@@ -202,7 +216,7 @@ int main(int argc, char** argv) {
   SessionRecorder recorder;
   SessionRecorder* recording = nullptr;
   if (!o.record.empty() && !o.listControls) {
-    if (!recorder.Open(o.record, error)) {
+    if (!recorder.Open(o.record, o.script, error)) {
       std::cerr << "denim: " << error << "\n";
       return FinishRun(1);
     }
@@ -214,7 +228,9 @@ int main(int argc, char** argv) {
     if (o.autoplay == 0) o.autoplay = 1;
     pictures = Files::CacheDir() + "/demo";
     Files::MakeDirs(pictures);
-    std::cerr << "denim: playing by itself; pictures go to " << pictures << "\n";
+    fallbackCache.keep = Files::CacheIsFallback();
+    std::cerr << "denim: playing by itself; pictures go to " << pictures
+              << (fallbackCache.keep ? " (a folder of this run, kept after it)" : "") << "\n";
   }
   if (o.listControls) {
     Audio::Init(AudioMode::None);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <pwd.h>
 #include <signal.h>
 #include <stdio.h>
@@ -33,6 +34,7 @@ struct Roots {
   std::string data;
   std::string cache;
   std::string pictures;
+  bool cacheIsFallback = false;  // the cache is a fresh private folder made for this run
 };
 
 Roots& R() {
@@ -220,19 +222,29 @@ std::string FreshPrivateFolder() {
   return pattern;
 }
 
-// `dir` when it is fit for the cache, else a fresh private folder, said in one line.
-std::string PrivateCache(const std::string& dir) {
+// `dir` when it is fit for the cache, else a fresh private folder (`fresh` set), said in one
+// line.
+std::string PrivateCache(const std::string& dir, bool& fresh) {
+  fresh = false;
   Files::MakeDirs(dir, 0700);
   const std::string why = CacheProblem(dir);
   if (why.empty()) return dir;
-  const std::string fresh = FreshPrivateFolder();
-  if (fresh.empty()) {
+  const std::string made = FreshPrivateFolder();
+  if (made.empty()) {
     Log::Error("the cache folder " + dir + " " + why + ", and no private one could be made (" +
                ErrnoText(errno) + ")");
     return dir;
   }
-  Log::Error("the cache folder " + dir + " " + why + "; using a fresh private one, " + fresh);
-  return fresh;
+  Log::Error("the cache folder " + dir + " " + why + "; using a fresh private one, " + made);
+  fresh = true;
+  return made;
+}
+
+// Removes `folder` and everything under it, never following a symlink out of it.
+void RemoveTree(const std::string& folder) {
+  ::nftw(
+      folder.c_str(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p); }, 16,
+      FTW_DEPTH | FTW_PHYS);
 }
 
 bool IsTempOfDeadProcess(const std::string& entry, const std::string& prefix) {
@@ -283,6 +295,11 @@ int OpenDevice(FileOps& ops, const std::string& path, std::string& why) {
     ops.Close(fd);
     return Refused(why, "it changed while it was opened");
   }
+  // Only root makes devices; anyone can plant a FIFO, and its reader would get our lines.
+  if (S_ISFIFO(st.st_mode) && st.st_uid != ::geteuid()) {
+    ops.Close(fd);
+    return Refused(why, "it is another user's FIFO");
+  }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
@@ -300,16 +317,43 @@ int OpenFresh(FileOps& ops, const std::string& path, std::string& why) {
   return OpenFailed(why, "rename");
 }
 
-// The end of an existing regular file of ours, or a new one.
-int OpenAppend(FileOps& ops, const std::string& path, bool exists, std::string& why) {
-  const int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  int fd = ops.Open(path.c_str(), exists ? flags : flags | O_CREAT | O_EXCL, kFileMode);
+// Why the file `st` describes may not be appended to, or nullptr: it must be a regular file of
+// ours with no other name (a hard link planted beside our file, or to someone else's, would take
+// our bytes into it).
+const char* AppendProblem(const struct stat& st) {
+  if (S_ISLNK(st.st_mode)) return "it is a symlink";
+  if (S_ISDIR(st.st_mode)) return "it is a folder";
+  if (S_ISFIFO(st.st_mode)) return "it is a FIFO, not a regular file";
+  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  if (st.st_uid != ::geteuid()) return "it is another user's file";
+  if (st.st_nlink != 1) return "it has other hard links";
+  return nullptr;
+}
+
+// The end of an existing regular file of ours, or a new one made with `mode`. O_NONBLOCK: a FIFO
+// swapped in after the lstat must not hang the open (the fstat then refuses it).
+int OpenAppendFile(FileOps& ops, const std::string& path, int mode, std::string& why) {
+  why = FolderOfProblem(path);
+  if (!why.empty()) return -1;
+  struct stat st {};
+  const bool exists = ops.Lstat(path.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) return OpenFailed(why, "looking at it");
+  if (exists) {
+    if (const char* problem = AppendProblem(st)) return Refused(why, problem);
+  }
+  const int flags = O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = ops.Open(path.c_str(), exists ? flags : flags | O_CREAT | O_EXCL, mode);
   if (fd < 0 && !exists && errno == EEXIST) fd = ops.Open(path.c_str(), flags, 0);
   if (fd < 0) return OpenFailed(why, errno == ELOOP ? "open (it is a symlink)" : "open");
-  struct stat st {};
-  if (ops.Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+  if (ops.Fstat(fd, &st) != 0) {
+    const int err = errno;
     ops.Close(fd);
-    return Refused(why, "it is not a regular file of ours");
+    errno = err;
+    return OpenFailed(why, "looking at it");
+  }
+  if (const char* problem = AppendProblem(st)) {
+    ops.Close(fd);
+    return Refused(why, problem);
   }
   return fd;
 }
@@ -329,9 +373,47 @@ int OpenStream(FileOps& ops, const std::string& path, FileStream::Start start, s
   if (exists && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
     return Refused(why, "it is not a regular file");
   }
+  if (exists && S_ISREG(st.st_mode) && st.st_uid != ::geteuid()) {
+    return Refused(why, "it is another user's file");
+  }
   if (start == FileStream::Start::Fresh) return OpenFresh(ops, path, why);
-  if (exists && S_ISLNK(st.st_mode)) return Refused(why, "it is a symlink");
-  return OpenAppend(ops, path, exists, why);
+  return OpenAppendFile(ops, path, kFileMode, why);
+}
+
+// Why the opened file `st` may not be read as one the player named, or nullptr; `err` says
+// which kind.
+const char* NamedProblem(const struct stat& st, int& err) {
+  err = S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? EPERM : EINVAL;
+  if (S_ISDIR(st.st_mode)) return "it is a folder";
+  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  if (st.st_uid != ::geteuid() && st.st_uid != 0) return "it is another user's file";
+  return nullptr;
+}
+
+// A descriptor for a file the player named: /dev/stdin and /dev/fd/N are that descriptor,
+// anything else is opened without waiting on a FIFO and must be a regular file of ours or
+// root's (whose reads never wait, O_NONBLOCK or not).
+int OpenNamed(FileOps& ops, const std::string& path, std::string& why) {
+  if (const int stdFd = path == "/dev/stdin" ? 0 : StandardStreamFd(path); stdFd >= 0) {
+    const int fd = ::fcntl(stdFd, F_DUPFD_CLOEXEC, 0);
+    return fd >= 0 ? fd : OpenFailed(why, "opening the descriptor");
+  }
+  const int fd = ops.Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  if (fd < 0) return OpenFailed(why, "open");
+  struct stat st {};
+  if (ops.Fstat(fd, &st) != 0) {
+    const int err = errno;
+    ops.Close(fd);
+    errno = err;
+    return OpenFailed(why, "looking at it");
+  }
+  int err = 0;
+  if (const char* problem = NamedProblem(st, err)) {
+    ops.Close(fd);
+    errno = err;
+    return Refused(why, problem);
+  }
+  return fd;
 }
 
 }  // namespace
@@ -375,18 +457,30 @@ int FileOps::Fstat(int fd, struct stat* st) {
 }
 
 bool Files::SetRoots(const std::string& d, const std::string& c, const std::string& p) {
-  R() = {StripTrailingSlashes(d), StripTrailingSlashes(c), StripTrailingSlashes(p)};
+  RemoveFallbackCache();
+  R() = {StripTrailingSlashes(d), StripTrailingSlashes(c), StripTrailingSlashes(p), false};
   bool ok = true;
-  if (!MakeDirs(R().data)) {
+  // The store and the analytics events are the player's own.
+  if (!MakeDirs(R().data, 0700)) {
     Log::Error("cannot create the data folder " + R().data);
     ok = false;
   }
-  R().cache = PrivateCache(R().cache);
+  R().cache = PrivateCache(R().cache, R().cacheIsFallback);
   if (!MakeDirs(R().pictures)) {
     Log::Error("cannot create the pictures folder " + R().pictures);
     ok = false;
   }
   return ok;
+}
+
+bool Files::CacheIsFallback() {
+  return R().cacheIsFallback;
+}
+
+void Files::RemoveFallbackCache() {
+  if (!R().cacheIsFallback) return;
+  R().cacheIsFallback = false;
+  RemoveTree(R().cache);
 }
 
 const std::string& Files::DataDir() {
@@ -490,6 +584,44 @@ bool Files::ReadAll(const std::string& path, std::string& out, size_t limit) {
     if (text.size() > limit) return fail(EFBIG);  // it grew while it was read
   }
   ops.Close(fd);
+  out = std::move(text);
+  return true;
+}
+
+int Files::OpenAppend(const std::string& path, int mode, std::string& why) {
+  why.clear();
+  return OpenAppendFile(Ops(), path, mode, why);
+}
+
+bool Files::ReadNamed(const std::string& path, size_t maxBytes, std::string& out,
+                      std::string& why) {
+  FileOps& ops = Ops();
+  why.clear();
+  const int fd = OpenNamed(ops, path, why);
+  if (fd < 0) return false;
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const long n = ops.Read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      OpenFailed(why, "read");
+      break;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+    if (text.size() > maxBytes) {
+      why = "it is over " + std::to_string(maxBytes) + " bytes";
+      errno = EFBIG;
+      break;
+    }
+  }
+  const int err = errno;
+  ops.Close(fd);
+  if (!why.empty()) {
+    errno = err;
+    return false;
+  }
   out = std::move(text);
   return true;
 }

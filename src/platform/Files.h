@@ -63,10 +63,11 @@ class FileStream {
   FileStream(const FileStream&) = delete;
   FileStream& operator=(const FileStream&) = delete;
 
-  // Opens `path`. An existing character device or FIFO (/dev/null, /dev/full, a pipe) is written
-  // as it is; /dev/stdout, /dev/stderr and /dev/fd/N write to that descriptor. False, with
-  // Error() saying why (nothing logged: the caller reports it), when the path or its folder is
-  // refused or cannot be opened.
+  // Opens `path`. An existing character device, or a FIFO of ours (a pipe someone else planted
+  // might feed their reader), is written as it is; /dev/stdout, /dev/stderr and /dev/fd/N write
+  // to that descriptor. A regular file there must be ours; appending also wants it to have no
+  // other hard links. False, with Error() saying why (nothing logged: the caller reports it),
+  // when the path or its folder is refused or cannot be opened.
   bool Open(const std::string& path, Start start);
   bool IsOpen() const { return fd_ >= 0; }
   // Writes all of `bytes`; false once any write has failed.
@@ -96,8 +97,15 @@ class Files {
   // user's, or writable by others: a fresh private folder under $TMPDIR (else /tmp) is used
   // instead. True when the data and pictures folders exist afterwards (a refused cache is
   // replaced, so it never makes this false).
+  // The data folder (the store, the analytics events) is made 0700. A fresh private cache made
+  // by an earlier call is removed first.
   static bool SetRoots(const std::string& dataDir, const std::string& cacheDir,
                        const std::string& picturesDir);
+  // Whether the cache folder is the fresh private one made for this run.
+  static bool CacheIsFallback();
+  // Removes that fresh private cache folder with all in it (the photo among them); nothing
+  // when the cache is the one that was asked for. The end of every run calls it.
+  static void RemoveFallbackCache();
   static const std::string& DataDir();
   static const std::string& CacheDir();
   static const std::string& PicturesDir();
@@ -126,6 +134,20 @@ class Files {
   // errno set on failure: ENOENT for a missing file, ELOOP for a symlink, EISDIR for a folder,
   // EINVAL for any other file that is not a regular one, EFBIG for one over `limit` bytes.
   static bool ReadAll(const std::string& path, std::string& out, size_t limit = SIZE_MAX);
+  // Opens a regular file of ours to append to, creating it with `mode` when missing: its folder
+  // passes FolderProblem(), and a symlink, a FIFO, a device, a folder, another user's file or
+  // one with other hard links (its bytes would also land under a name we may not own) is
+  // refused. Never waits on a FIFO. Opened read-write, so the caller can look at its end. The
+  // descriptor, or -1 with `why` set (nothing logged: the caller says it).
+  static int OpenAppend(const std::string& path, int mode, std::string& why);
+  // Reads a whole file that the player named (a script): symlinks are followed, but what is
+  // opened must be a regular file of ours or root's, and the open never waits on a FIFO;
+  // /dev/stdin and /dev/fd/N read that descriptor as it is (a pipe the caller made). False with
+  // `why` set and errno saying which kind: the open's or read's own, EISDIR for a folder, EINVAL
+  // for another kind of file that is not a regular one, EPERM for another user's file, EFBIG
+  // when it is over `maxBytes`.
+  static bool ReadNamed(const std::string& path, size_t maxBytes, std::string& out,
+                        std::string& why);
   // Creates `path` and its missing parents. True when it is a folder afterwards.
   static bool MakeDirs(const std::string& path, int mode = 0755);
   // Removes temporary files that a WriteAtomic of `path` in a process that died left behind.

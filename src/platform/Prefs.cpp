@@ -337,6 +337,7 @@ bool Prefs::Save() {
   } else {
     std::string failure;
     WriteOptions options;
+    options.mode = 0600;  // the player's progress and settings are theirs alone
     options.failure = &failure;
     ok = Files::WriteAtomic(s.path, Encode(s.values), options);
     SayHowTheSaveWent(s, ok, failure);
@@ -354,6 +355,10 @@ bool Prefs::IsDirty() {
 
 const std::map<std::string, int32_t>& Prefs::Values() {
   return S().values;
+}
+
+std::string Prefs::EscapeKey(const std::string& key) {
+  return denim::EscapeKey(key);
 }
 
 }  // namespace denim

@@ -39,6 +39,9 @@ class Prefs {
   static const std::map<std::string, int32_t>& Values();
 
   // The file format, for tests and tools.
+  // A key as the file writes it: bytes outside [A-Za-z0-9_.-] as %XX, so it is one word of
+  // plain characters whatever it holds.
+  static std::string EscapeKey(const std::string& key);
   static std::string Encode(const std::map<std::string, int32_t>& values);
   // False (with `why` set) for anything but a complete, valid store.
   static bool Decode(std::string_view text, std::map<std::string, int32_t>& values,

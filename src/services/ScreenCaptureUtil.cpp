@@ -58,7 +58,13 @@ void ScreenCaptureUtil::WritePhoto() {
     renderer->ReadPixels(*texture, PixelRect{0, 0, width, height});
   }
   std::string png;
-  if (EncodePng(*texture, png)) Files::WriteAtomic(PhotoPath(), png, width, height);
+  if (EncodePng(*texture, png)) {
+    WriteOptions options;
+    options.pngWidth = width;
+    options.pngHeight = height;
+    options.mode = 0600;  // as the share panel's: the player's photo is theirs until shared
+    Files::WriteAtomic(PhotoPath(), png, options);
+  }
   texture.reset();  // a screen-sized texture is not kept a frame longer than needed
 }
 

@@ -72,6 +72,8 @@ TEST_F(FilesTest, SetRootsCreatesNestedFoldersAndAPrivateCache) {
   EXPECT_EQ(Files::DataDir(), tmp / "a/b/data");
   EXPECT_EQ(Files::CacheDir(), tmp / "a/c/cache");  // trailing slash dropped
   EXPECT_EQ(ModeOf(Files::CacheDir()), 0700u);
+  EXPECT_EQ(ModeOf(Files::DataDir()), 0700u);  // the store and the events are the player's
+  EXPECT_FALSE(Files::CacheIsFallback());
   EXPECT_TRUE(ListDir(tmp / "a/d").count("Denim Atelier"));
   EXPECT_TRUE(TraceCapture::LogLines().empty());
 }
@@ -140,7 +142,47 @@ TEST_F(FilesTest, ACacheFolderThatIsNotOursIsRefusedForAFreshPrivateOne) {
     ASSERT_TRUE(Files::WriteAtomic(Files::CacheDir() + "/shared img.png", "photo"));
     EXPECT_EQ(Trace::Events("file").back()["path"], "cache/shared img.png");
     EXPECT_TRUE(ListDir(elsewhere).empty());
+    EXPECT_TRUE(Files::CacheIsFallback());
   }
+}
+
+// The fresh private cache holds the player's photo for one run only: it goes when the run ends
+// (or the roots are set again), with all in it, and nothing outside it goes with it.
+TEST_F(FilesTest, TheFreshPrivateCacheIsRemovedAtTheEndAndNothingElse) {
+  const std::string fresh = tmp / "tmp";
+  ASSERT_EQ(::mkdir(fresh.c_str(), 0700), 0);
+  ScopedEnv tmpdir("TMPDIR", fresh);
+  const std::string refused = tmp / "open-cache";
+  ASSERT_EQ(::mkdir(refused.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(refused.c_str(), 0777), 0);
+  WriteFile(refused + "/theirs.txt", "keep");
+  WriteFile(tmp / "outside.txt", "keep too");
+
+  for (const bool bySetRoots : {false, true}) {
+    SCOPED_TRACE(bySetRoots ? "set again" : "the end of the run");
+    Files::SetRoots(tmp / "data", refused, tmp / "pictures");
+    const std::string used = Files::CacheDir();
+    ASSERT_TRUE(Files::CacheIsFallback());
+    ASSERT_TRUE(Files::MakeDirs(used + "/assets"));
+    ASSERT_TRUE(Files::WriteAtomic(used + "/shared img.png", std::string(1000, 'p')));
+    ASSERT_TRUE(Files::WriteAtomic(used + "/assets/a.bin", "asset"));
+    ASSERT_EQ(::symlink((tmp / "outside.txt").c_str(), (used + "/assets/out").c_str()), 0);
+    ASSERT_EQ(::symlink(tmp.path().c_str(), (used + "/up").c_str()), 0);
+    if (bySetRoots) {
+      Files::SetRoots(tmp / "data", tmp / "cache", tmp / "pictures");
+    } else {
+      Files::RemoveFallbackCache();
+    }
+    EXPECT_TRUE(ListDir(fresh).empty());
+    EXPECT_FALSE(Files::CacheIsFallback());
+    EXPECT_EQ(ReadFile(tmp / "outside.txt"), "keep too");
+    EXPECT_EQ(ListDir(refused), std::set<std::string>{"theirs.txt"});
+  }
+  // The cache that was asked for is the player's own: never removed.
+  Files::SetRoots(tmp / "data", tmp / "cache", tmp / "pictures");
+  ASSERT_TRUE(Files::WriteAtomic(tmp / "cache/shared img.png", "photo"));
+  Files::RemoveFallbackCache();
+  EXPECT_EQ(ReadFile(tmp / "cache/shared img.png"), "photo");
 }
 
 TEST(FilesDefaults, FollowXdgElseHome) {
@@ -309,15 +351,21 @@ TEST_F(FilesTest, WritersRefuseAFolderThatIsNotOurs) {
     const bool wrote = Files::WriteAtomic(folder + "/photo.png", "png");
     FileStream stream;
     const bool opened = stream.Open(folder + "/events.jsonl", FileStream::Start::Append);
+    std::string why;
+    const int appendFd = Files::OpenAppend(folder + "/analytics.jsonl", 0600, why);
+    if (appendFd >= 0) ::close(appendFd);
     if (!c.logged) {
       EXPECT_TRUE(wrote);
       EXPECT_TRUE(opened) << stream.Error();
+      EXPECT_GE(appendFd, 0) << why;
       EXPECT_TRUE(TraceCapture::LogLines().empty());
       continue;
     }
     EXPECT_FALSE(wrote);
     EXPECT_FALSE(opened);
+    EXPECT_LT(appendFd, 0);
     EXPECT_NE(stream.Error().find(folder + " " + c.logged), std::string::npos) << stream.Error();
+    EXPECT_NE(why.find(folder + " " + c.logged), std::string::npos) << why;
     const auto lines = TraceCapture::LogLines();
     ASSERT_EQ(lines.size(), 1u);  // the stream's refusal is for its caller to say
     EXPECT_NE(lines[0]["text"].get<std::string>().find(folder + " " + c.logged), std::string::npos);
@@ -446,6 +494,176 @@ TEST_F(FilesTest, AStreamWritesToDevicesPipesAndDescriptorsAsTheyAre) {
   EXPECT_FALSE(stream.Open(Files::DataDir(), FileStream::Start::Fresh));
   EXPECT_NE(stream.Error().find("folder"), std::string::npos) << stream.Error();
   EXPECT_TRUE(TraceCapture::LogLines().empty());
+}
+
+// What an events log is appended to: only a regular file of ours with no second name. Anything
+// else planted at the path is left as it was, and the open never waits.
+TEST_F(FilesTest, AnAppendOpensOnlyARegularFileOfOursWithOneName) {
+  const std::string victim = tmp / "victim.txt";
+  struct Case {
+    const char* name;
+    const char* refused;  // nullptr: appended to
+    std::function<void(const std::string& path, FaultOps& ops)> plant;
+  };
+  const Case cases[] = {
+      {"missing", nullptr, [](const std::string&, FaultOps&) {}},
+      {"ours", nullptr, [](const std::string& p, FaultOps&) { WriteFile(p, "old\n"); }},
+      {"a symlink", "it is a symlink",
+       [&](const std::string& p, FaultOps&) {
+         ASSERT_EQ(::symlink(victim.c_str(), p.c_str()), 0);
+       }},
+      {"a hard link", "it has other hard links",
+       [&](const std::string& p, FaultOps&) { ASSERT_EQ(::link(victim.c_str(), p.c_str()), 0); }},
+      {"another user's", "it is another user's file",
+       [](const std::string& p, FaultOps& ops) {
+         WriteFile(p, "theirs\n");
+         ops.fakeOwnerOf = p;
+         ops.fakeOwner = ::geteuid() + 1000;
+       }},
+      {"a FIFO", "it is a FIFO",
+       [](const std::string& p, FaultOps&) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"a folder", "it is a folder",
+       [](const std::string& p, FaultOps&) { ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(victim, "keep me\n");
+    const std::string path = Files::DataDir() + "/events" + std::to_string(n++) + ".jsonl";
+    FaultOps ops;
+    c.plant(path, ops);
+    ScopedOps scoped(&ops);
+    struct stat st {};
+    // Not through ReadFile: reading a FIFO would wait for a writer.
+    const bool regular = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const std::optional<std::string> before =
+        regular ? ReadFile(path) : std::optional<std::string>();
+    std::string why;
+    const int fd = Files::OpenAppend(path, 0600, why);
+    if (!c.refused) {
+      ASSERT_GE(fd, 0) << why;
+      EXPECT_TRUE(Files::WriteFully(fd, "new\n"));
+      ::close(fd);
+      EXPECT_EQ(ReadFile(path), before.value_or("") + "new\n");
+      if (!before) {
+        EXPECT_EQ(ModeOf(path), 0600u);
+      }
+      continue;
+    }
+    EXPECT_LT(fd, 0);
+    EXPECT_NE(why.find(c.refused), std::string::npos) << why;
+    EXPECT_EQ(ReadFile(victim), "keep me\n");
+    if (regular) {
+      EXPECT_EQ(ReadFile(path), before);
+    }
+  }
+  EXPECT_TRUE(TraceCapture::LogLines().empty()) << "the caller says it";
+}
+
+// A stream may go to a pipe or a file, but not to one someone else planted: their reader would
+// get the lines, or their file would be replaced.
+TEST_F(FilesTest, AStreamRefusesAnotherUsersFifoOrFile) {
+  struct Case {
+    const char* name;
+    bool fifo;
+    FileStream::Start start;
+    const char* refused;
+  };
+  const Case cases[] = {
+      {"a FIFO", true, FileStream::Start::Fresh, "it is another user's FIFO"},
+      {"a FIFO appended to", true, FileStream::Start::Append, "it is another user's FIFO"},
+      {"a file", false, FileStream::Start::Fresh, "it is another user's file"},
+      {"a file appended to", false, FileStream::Start::Append, "it is another user's file"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Files::DataDir() + "/out" + std::to_string(n++);
+    int reader = -1;
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+      reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+      ASSERT_GE(reader, 0);
+    } else {
+      WriteFile(path, "theirs");
+    }
+    FileStream stream;
+    {
+      FaultOps ops;
+      ops.fakeOwnerOf = path;
+      ops.fakeOwner = ::geteuid() + 1000;
+      ScopedOps scoped(&ops);
+      EXPECT_FALSE(stream.Open(path, c.start));
+      EXPECT_NE(stream.Error().find(c.refused), std::string::npos) << stream.Error();
+    }
+    if (c.fifo) {
+      char got[8];
+      EXPECT_LT(::read(reader, got, sizeof got), 1);
+      // Our own FIFO with a reader is a stream as before.
+      ASSERT_TRUE(stream.Open(path, c.start)) << stream.Error();
+      EXPECT_TRUE(stream.Write("ok"));
+      EXPECT_TRUE(stream.Close());
+      EXPECT_EQ(::read(reader, got, sizeof got), 2);
+      ::close(reader);
+    } else {
+      EXPECT_EQ(ReadFile(path), "theirs");
+    }
+  }
+}
+
+// A file the player names (a script) is read through a symlink, but must be a regular file of
+// ours; a FIFO with no writer is refused at once instead of waiting, and a pipe handed over as
+// /dev/fd/N is read as it is.
+TEST_F(FilesTest, ReadNamedReadsOurFilesAndHandedPipesOnly) {
+  const std::string file = tmp / "s.txt";
+  WriteFile(file, "0 quit\n");
+  ASSERT_EQ(::symlink(file.c_str(), (tmp / "link.txt").c_str()), 0);
+  ASSERT_EQ(::mkfifo((tmp / "fifo").c_str(), 0600), 0);
+  WriteFile(tmp / "theirs.txt", "0 shot /x.png\n");
+  WriteFile(tmp / "big.txt", std::string(101, 'x'));
+  struct Case {
+    std::string path;
+    int err;  // 0: read
+    const char* why;
+  };
+  const Case cases[] = {
+      {file, 0, ""},
+      {tmp / "link.txt", 0, ""},
+      {tmp / "fifo", EINVAL, "it is not a regular file"},
+      {tmp / "theirs.txt", EPERM, "it is another user's file"},
+      {tmp.path(), EISDIR, "it is a folder"},
+      {tmp / "big.txt", EFBIG, "over 100 bytes"},
+      {tmp / "missing.txt", ENOENT, "open failed"},
+  };
+  FaultOps ops;
+  ops.fakeOwnerOf = tmp / "theirs.txt";
+  ops.fakeOwner = ::geteuid() + 1000;
+  ScopedOps scoped(&ops);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string out = "untouched";
+    std::string why;
+    errno = 0;
+    const bool read = Files::ReadNamed(c.path, 100, out, why);
+    if (c.err == 0) {
+      EXPECT_TRUE(read) << why;
+      EXPECT_EQ(out, "0 quit\n");
+      continue;
+    }
+    EXPECT_FALSE(read);
+    EXPECT_EQ(errno, c.err);
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    EXPECT_EQ(out, "untouched");
+  }
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], "1 quit\n", 7), 7);
+  ::close(fds[1]);
+  std::string out;
+  std::string why;
+  EXPECT_TRUE(Files::ReadNamed("/dev/fd/" + std::to_string(fds[0]), 100, out, why)) << why;
+  EXPECT_EQ(out, "1 quit\n");
+  ::close(fds[0]);
 }
 
 TEST_F(FilesTest, TraceLabelNamesTheRootFolder) {

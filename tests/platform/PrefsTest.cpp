@@ -86,6 +86,21 @@ TEST_F(PrefsTest, TheFileIsReadableText) {
   EXPECT_EQ(ReadFile(path), "denim-prefs 1\ncoins=120\nsound%20on=1\nend 2 76cc5e5a\n");
 }
 
+// The player's progress is theirs alone: a store saved over an old one others could read is
+// not readable by them either, in a folder only the player can enter.
+TEST_F(PrefsTest, TheStoreAndItsFolderAreThePlayersAlone) {
+  WriteFile(path, Prefs::Encode({{"coins", 1}}));
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  Prefs::Open(path);
+  Prefs::SetInt("coins", 2);
+  ASSERT_TRUE(Prefs::Save());
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat(Files::DataDir().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
 TEST_F(PrefsTest, AMissingStoreReadsAsEmptyQuietly) {
   Prefs::SetInt("left over", 1);
   Prefs::Open(path);

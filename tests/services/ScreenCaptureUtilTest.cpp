@@ -1,5 +1,7 @@
 #include "services/ScreenCaptureUtil.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -117,11 +119,15 @@ TEST_F(ScreenCapture, APhoneSizedScreenGivesAPhoneSizedPhotoAndASecondCallWaits)
   EXPECT_EQ(photo->width(), 1080);
   EXPECT_EQ(photo->height(), 1920);
   EXPECT_EQ(photo->format(), TextureFormat::RGB8);
-  // A later capture replaces the file.
+  // A later capture replaces the file; the photo is the player's alone, as the share panel's.
+  ASSERT_EQ(::chmod(ScreenCaptureUtil::PhotoPath().c_str(), 0644), 0);
   written = -1;
   ASSERT_GT(Capture(), 0);
   EXPECT_EQ(Count("file"), 2u);
   EXPECT_TRUE(Errors().empty());
+  struct stat st {};
+  ASSERT_EQ(::stat(ScreenCaptureUtil::PhotoPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 }  // namespace

@@ -123,8 +123,8 @@ class FaultOps : public FileOps {
   int err = EIO;
   size_t maxWrite = 0;  // > 0: every write stores at most this many bytes
   int folderFd = -1;
-  // Lstat of this path reports `fakeOwner` as its owner (a folder of another user, without
-  // needing root to make one).
+  // Lstat of this path, and Fstat of a descriptor open on the same file, report `fakeOwner` as
+  // its owner (a folder or a file of another user, without needing root to make one).
   std::string fakeOwnerOf;
   uid_t fakeOwner = 0;
 
@@ -172,6 +172,15 @@ class FaultOps : public FileOps {
   int Lstat(const char* p, struct stat* st) override {
     const int r = FileOps::Lstat(p, st);
     if (r == 0 && !fakeOwnerOf.empty() && fakeOwnerOf == p) st->st_uid = fakeOwner;
+    return r;
+  }
+  int Fstat(int fd, struct stat* st) override {
+    const int r = FileOps::Fstat(fd, st);
+    struct stat faked {};
+    if (r == 0 && !fakeOwnerOf.empty() && ::lstat(fakeOwnerOf.c_str(), &faked) == 0 &&
+        faked.st_dev == st->st_dev && faked.st_ino == st->st_ino) {
+      st->st_uid = fakeOwner;
+    }
     return r;
   }
 

@@ -1,6 +1,5 @@
 #include "platform/services/AppendFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +18,7 @@ constexpr int kMode = 0600;
 // True when the file is empty or ends in a newline.
 bool EndsWhole(int fd) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || st.st_size == 0) return true;
+  if (Files::Ops().Fstat(fd, &st) != 0 || st.st_size == 0) return true;
   char last = '\n';
   return ::pread(fd, &last, 1, st.st_size - 1) != 1 || last == '\n';
 }
@@ -28,26 +27,24 @@ bool EndsWhole(int fd) {
 
 bool AppendFile::Append(std::string_view record) {
   FileOps& ops = Files::Ops();
-  auto fail = [&](const char* step) {
-    const int err = errno;
+  auto fail = [&](const std::string& why) {
     if (!failing_) {
-      Log::Error("cannot append to " + Files::TraceLabel(path_) + ": " + step + " failed (" +
-                 std::strerror(err) + "); going on without it");
+      Log::Error("cannot append to " + Files::TraceLabel(path_) + ": " + why +
+                 "; going on without it");
     }
     failing_ = true;
     return false;
   };
-  const int fd =
-      ops.Open(path_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, kMode);
-  if (fd < 0) return fail("open");
+  std::string why;
+  const int fd = Files::OpenAppend(path_, kMode, why);
+  if (fd < 0) return fail(why);
   std::string bytes;
   if (!checkedTail_ && !EndsWhole(fd)) bytes = "\n";
   bytes.append(record);
   const bool wrote = Files::WriteFully(fd, bytes);
   const int err = errno;
   ops.Close(fd);
-  errno = err;
-  if (!wrote) return fail("write");
+  if (!wrote) return fail(std::string("write failed (") + std::strerror(err) + ")");
   checkedTail_ = true;
   failing_ = false;
   Trace::Emit("file",

@@ -1,8 +1,9 @@
 // Appends records to a file, one write per record, so a kill loses at most the record being
-// written: opened with O_APPEND|O_NOFOLLOW (never through a symlink; read too, to check the
-// last byte), created 0600, through
-// Files' FileOps. A record torn by an earlier kill is closed with a newline before the next
-// one, so the lines after it stay whole. Every append is a `file` trace event.
+// written. Each append opens the file through Files::OpenAppend (its folder checked as the
+// store's is; only a regular file of ours with one link, never through a symlink, never a FIFO;
+// created 0600) and closes it again, so a file that comes right later is used again. A record
+// torn by an earlier kill is closed with a newline before the next one, so the lines after it
+// stay whole. Every append is a `file` trace event.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 #include "platform/services/FileAnalytics.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -7,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -106,6 +110,105 @@ TEST_F(FileAnalyticsTest, ASymlinkAtTheFileIsNotWrittenThrough) {
   a.Initialize();
   EXPECT_EQ(test::ReadFile(target), "untouched");
   EXPECT_EQ(Trace::Events("error").size(), 1u);
+}
+
+// The events log gets the store's rules: nothing is written into a data folder the store would
+// refuse, nor through a hard link, into another user's file or into a FIFO (a full one would
+// hang the game). Each is said in one line however many events follow, and the game goes on:
+// the trace still has every event.
+TEST_F(FileAnalyticsTest, WhatTheStoreWouldRefuseIsNotWrittenAndSaidOnce) {
+  const std::string victim = dir / "victim.txt";
+  const std::string real = dir / "real";
+  ASSERT_EQ(::mkdir(real.c_str(), 0700), 0);
+  struct Case {
+    const char* name;
+    const char* logged;  // nullptr: written
+    std::function<std::string(const std::string& folder, test::FaultOps& ops)> plant;
+  };
+  auto inFolder = [](mode_t mode) {
+    return [mode](const std::string& f, test::FaultOps&) {
+      EXPECT_EQ(::mkdir(f.c_str(), 0700), 0);
+      EXPECT_EQ(::chmod(f.c_str(), mode), 0);
+      return f + "/analytics.jsonl";
+    };
+  };
+  const Case cases[] = {
+      {"a sticky folder open to all", nullptr, inFolder(01777)},
+      {"a hard link to another file", "it has other hard links",
+       [&](const std::string& f, test::FaultOps&) {
+         EXPECT_EQ(::mkdir(f.c_str(), 0700), 0);
+         EXPECT_EQ(::link(victim.c_str(), (f + "/analytics.jsonl").c_str()), 0);
+         return f + "/analytics.jsonl";
+       }},
+      {"another user's file", "it is another user's file",
+       [&](const std::string& f, test::FaultOps& ops) {
+         EXPECT_EQ(::mkdir(f.c_str(), 01777), 0);
+         EXPECT_EQ(::chmod(f.c_str(), 01777), 0);
+         test::WriteFile(f + "/analytics.jsonl", "keep me\n");
+         ops.fakeOwnerOf = f + "/analytics.jsonl";
+         ops.fakeOwner = ::geteuid() + 1000;
+         return f + "/analytics.jsonl";
+       }},
+      {"a FIFO", "it is a FIFO",
+       [](const std::string& f, test::FaultOps&) {
+         EXPECT_EQ(::mkdir(f.c_str(), 01777), 0);
+         EXPECT_EQ(::chmod(f.c_str(), 01777), 0);
+         EXPECT_EQ(::mkfifo((f + "/analytics.jsonl").c_str(), 0666), 0);
+         return f + "/analytics.jsonl";
+       }},
+      {"a symlink to a folder", "is a symlink",
+       [&](const std::string& f, test::FaultOps&) {
+         EXPECT_EQ(::symlink(real.c_str(), f.c_str()), 0);
+         return f + "/analytics.jsonl";
+       }},
+      {"a folder open to all", "is writable by others", inFolder(0777)},
+      {"another user's folder", "belongs to another user",
+       [](const std::string& f, test::FaultOps& ops) {
+         EXPECT_EQ(::mkdir(f.c_str(), 0700), 0);
+         ops.fakeOwnerOf = f;
+         ops.fakeOwner = ::geteuid() + 1000;
+         return f + "/analytics.jsonl";
+       }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WriteFile(victim, "keep me\n");
+    Trace::CaptureToMemory();
+    test::FaultOps ops;
+    const std::string file = c.plant(dir / ("data" + std::to_string(n++)), ops);
+    struct stat st {};
+    const bool fifo = ::lstat(file.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+    // Held open so that what the game writes into the FIFO stays there to be seen.
+    const int reader = fifo ? ::open(file.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    const std::optional<std::string> before = fifo ? std::nullopt : test::ReadFile(file);
+    {
+      test::ScopedOps scoped(&ops);
+      FileAnalytics a(file);
+      for (int i = 0; i < 3; ++i) a.NewProgressionEvent(ProgressionStatus::Start, "level 1");
+    }
+    EXPECT_EQ(Trace::Events("analytics").size(), 3u);
+    EXPECT_EQ(test::ReadFile(victim), "keep me\n");
+    EXPECT_TRUE(test::ListDir(real).empty());
+    const auto lines = test::TraceCapture::LogLines();
+    if (!c.logged) {
+      EXPECT_TRUE(lines.empty());
+      const std::string text = test::ReadFile(file).value_or("");
+      EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
+      continue;
+    }
+    EXPECT_EQ(lines.size(), 1u);
+    const std::string text = lines.empty() ? "" : lines[0]["text"].get<std::string>();
+    EXPECT_NE(text.find("analytics.jsonl"), std::string::npos) << text;
+    EXPECT_NE(text.find(c.logged), std::string::npos) << text;
+    if (fifo) {
+      char got[64];
+      EXPECT_LT(::read(reader, got, sizeof got), 1) << "an event went into the FIFO";
+      ::close(reader);
+    } else {
+      EXPECT_EQ(test::ReadFile(file), before);
+    }
+  }
 }
 
 // A child sends events without end and reports each one that returned; killed at a random

@@ -186,6 +186,40 @@ class GameWorld {
     if (Hash(*canvas->PaintTexture()) == before) return Fail("no dab landed on the sticker");
     return true;
   }
+  // A stroke held over the newest sticker for frames a benchmark times: the finger down (still
+  // while the camera glides close), then StrokeFrame once a frame, each the finger moved on
+  // along Paint's circle, `t` seconds into the stroke; true when that frame stamped a dab (the
+  // brush over a sticker, past its wait). EndStroke lifts it.
+  bool BeginStroke() {
+    if (Failed()) return false;
+    SceneObject* decal = NewestDecal();
+    if (!decal || !decal->GetComponent<PaintCanvas>()) return Fail("no paint target");
+    Input::FingerDown(0, PaintFinger(*decal, 0));
+    Step();
+    return true;
+  }
+  bool StrokeFrame(double t) {
+    SceneObject* decal = NewestDecal();
+    ColoringShape_Manager* brush = Level() ? Level()->coloringShape.Get() : nullptr;
+    if (!decal || !brush) return false;
+    Input::FingerMove(0, PaintFinger(*decal, t));
+    const float before = brush->currentTime;  // it grows on frames whose ray found a sticker
+    const bool could = brush->canPaint;       // a new target makes it wait again
+    Step();
+    return could && brush->canPaint && brush->currentTime > before;
+  }
+  void EndStroke(double t) {
+    if (SceneObject* decal = NewestDecal()) Input::FingerUp(0, PaintFinger(*decal, t));
+    Step();
+  }
+  // The newest sticker's paint, and a hash of its pixels to tell whether dabs changed it.
+  const Texture* NewestPaint() const {
+    SceneObject* decal = NewestDecal();
+    PaintCanvas* canvas = decal ? decal->GetComponent<PaintCanvas>() : nullptr;
+    return canvas ? canvas->PaintTexture() : nullptr;
+  }
+  static uint64_t PixelHash(const Texture& t) { return Hash(t); }
+
   // Painted until the next button shows, then on to the catwalk.
   bool ToCatwalk() {
     if (!ToPaintingStage() || !Paint(Level()->coloringShape->stepTime + 1)) return false;

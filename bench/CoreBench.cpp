@@ -1,7 +1,9 @@
-// The engine core against bare peers in the same run: Update dispatch; sequence resumes,
-// sequences started and ended every frame and waits for seconds, each with its heap
-// allocations per frame counted at malloc; scene reloads, synthetic and the game's own, with
-// and without a renderer, and a reload of inactive panels at growing sizes.
+// The engine core against bare peers in the same run (each names its peer in its label): Update
+// dispatch; sequence resumes, sequences started and ended every frame and waits for seconds,
+// each with its heap allocations per frame counted at malloc; scene reloads, synthetic and the
+// game's own (in a fresh data folder, bench::GameWorld), with and without a renderer, and a
+// reload of inactive panels at growing sizes. A reload benchmark fails unless every timed
+// reload loaded its scene.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -11,12 +13,9 @@
 #include <new>
 #include <vector>
 
+#include "BenchGame.h"
 #include "BenchScene.h"
-#include "app/EngineSession.h"
-#include "content/Scenes.h"
-#include "platform/Files.h"
 #include "platform/Log.h"
-#include "platform/Prefs.h"
 #include "platform/World.h"
 
 namespace {
@@ -69,6 +68,21 @@ namespace {
 
 constexpr double kDt = 1.0 / 60;
 
+// Counts the loads of scene `index`, so that a reload that did not happen cannot be timed.
+std::shared_ptr<int> CountLoads(World& world, int index) {
+  auto loads = std::make_shared<int>(0);
+  world.hooks.sceneLoaded.push_back([loads, index](int i) { *loads += i == index ? 1 : 0; });
+  return loads;
+}
+// True when every iteration loaded the scene once; else fails the benchmark.
+bool EveryReloadLoaded(benchmark::State& state, int loads) {
+  if (loads == static_cast<int>(state.iterations())) return true;
+  state.SkipWithError(("the scene loaded " + std::to_string(loads) + " times in " +
+                       std::to_string(state.iterations()) + " reloads")
+                          .c_str());
+  return false;
+}
+
 // Runs `frame` once per iteration and reports the allocations it made per frame.
 template <class F>
 void CountAllocations(benchmark::State& state, F&& frame) {
@@ -93,6 +107,7 @@ void BM_UpdateDispatch(benchmark::State& state) {
   for (int i = 0; i < 10000; ++i) world.CreateObject("c")->AddComponent<Counter>();
   world.Step(kDt);
   for (auto _ : state) world.Step(kDt);
+  state.SetLabel("peer: BM_PlainVirtualLoop");
 }
 BENCHMARK(BM_UpdateDispatch)->Unit(benchmark::kMicrosecond);
 
@@ -105,6 +120,7 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
     for (Component* c : comps) c->Update();
     benchmark::ClobberMemory();
   }
+  state.SetLabel("the peer of BM_UpdateDispatch");
 }
 BENCHMARK(BM_PlainVirtualLoop)->Unit(benchmark::kMicrosecond);
 
@@ -127,6 +143,7 @@ void BM_SequenceResumes(benchmark::State& state) {
   for (int i = 0; i < 10000; ++i) world.CreateObject("w")->AddComponent<Waiter>();
   for (int i = 0; i < 3; ++i) world.Step(kDt);  // warm: lists at their size
   CountAllocations(state, [&] { world.Step(kDt); });
+  state.SetLabel("peer: BM_BareCoroutineResumes");
 }
 BENCHMARK(BM_SequenceResumes)->Unit(benchmark::kMicrosecond);
 
@@ -147,6 +164,7 @@ void BM_SequenceStartAndEndEachFrame(benchmark::State& state) {
   for (int i = 0; i < 10000; ++i) world.CreateObject("f")->AddComponent<Flasher>();
   for (int i = 0; i < 3; ++i) world.Step(kDt);
   CountAllocations(state, [&] { world.Step(kDt); });
+  state.SetLabel("peer: BM_BareCoroutineStartAndEnd");
 }
 BENCHMARK(BM_SequenceStartAndEndEachFrame)->Unit(benchmark::kMicrosecond);
 
@@ -171,6 +189,7 @@ void BM_SequenceSecondsWaits(benchmark::State& state) {
   }
   for (int i = 0; i < 30; ++i) world.Step(kDt);
   CountAllocations(state, [&] { world.Step(kDt); });
+  state.SetLabel("peer: BM_BareCoroutineSecondsWaits");
 }
 BENCHMARK(BM_SequenceSecondsWaits)->Unit(benchmark::kMicrosecond);
 
@@ -206,6 +225,7 @@ void BM_BareCoroutineResumes(benchmark::State& state) {
     benchmark::ClobberMemory();
   });
   for (auto h : hs) h.destroy();
+  state.SetLabel("the peer of BM_SequenceResumes");
 }
 BENCHMARK(BM_BareCoroutineResumes)->Unit(benchmark::kMicrosecond);
 
@@ -237,6 +257,7 @@ void BM_BareCoroutineStartAndEnd(benchmark::State& state) {
   frame();
   CountAllocations(state, frame);
   for (auto h : live) h.destroy();
+  state.SetLabel("the peer of BM_SequenceStartAndEndEachFrame");
 }
 BENCHMARK(BM_BareCoroutineStartAndEnd)->Unit(benchmark::kMicrosecond);
 
@@ -271,6 +292,7 @@ void BM_BareCoroutineSecondsWaits(benchmark::State& state) {
     benchmark::ClobberMemory();
   });
   for (Slot& s : slots) s.h.destroy();
+  state.SetLabel("the peer of BM_SequenceSecondsWaits");
 }
 BENCHMARK(BM_BareCoroutineSecondsWaits)->Unit(benchmark::kMicrosecond);
 
@@ -295,10 +317,13 @@ void BM_SceneReload2000(benchmark::State& state) {
   World world;
   World::RegisterScene(90, "bench-reload", BuildObjects);
   world.LoadSceneNow(90);
+  const std::shared_ptr<int> loads = CountLoads(world, 90);
   for (auto _ : state) {
     world.LoadScene(90);
     world.Step(kDt);
   }
+  if (!EveryReloadLoaded(state, *loads)) return;
+  state.SetLabel("peer: BM_BuildIntoEmptyScene2000");
 }
 BENCHMARK(BM_SceneReload2000)->Unit(benchmark::kMicrosecond);
 
@@ -312,6 +337,7 @@ void BM_BuildIntoEmptyScene2000(benchmark::State& state) {
     }
     world.Step(kDt);
   }
+  state.SetLabel("the peer of the reloads");
 }
 BENCHMARK(BM_BuildIntoEmptyScene2000)->Unit(benchmark::kMicrosecond);
 
@@ -329,12 +355,15 @@ void BM_SceneReload2000Rendered(benchmark::State& state) {
   });
   world.LoadSceneNow(91);
   world.Step(kDt);
+  const std::shared_ptr<int> loads = CountLoads(world, 91);
   for (auto _ : state) {
     world.LoadScene(91);
     world.Step(kDt);  // the load happens at the end of this frame
     world.Step(kDt);  // the new scene's first frame
     ctx.Sync();
   }
+  if (!EveryReloadLoaded(state, *loads)) return;
+  state.SetLabel("peer: BM_SceneReload2000 (the same objects, no lit scene, no renderer)");
 }
 BENCHMARK(BM_SceneReload2000Rendered)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -354,11 +383,14 @@ void BM_ReloadInactivePanels(benchmark::State& state) {
   });
   world.LoadSceneNow(92);
   world.Step(kDt);
+  const std::shared_ptr<int> loads = CountLoads(world, 92);
   for (auto _ : state) {
     world.LoadScene(92);
     world.Step(kDt);
   }
+  if (!EveryReloadLoaded(state, *loads)) return;
   state.SetComplexityN(state.range(0));
+  state.SetLabel("peer: itself at 1,000 panels (the time per panel must not grow)");
 }
 BENCHMARK(BM_ReloadInactivePanels)
     ->Arg(1000)
@@ -368,32 +400,24 @@ BENCHMARK(BM_ReloadInactivePanels)
     ->Unit(benchmark::kMicrosecond);
 
 // The game's own scene, reloaded with and without a renderer.
-struct GameWorld {
-  explicit GameWorld(Renderer* renderer) {
-    Files::SetRoots("/tmp/denim-bench/data", "/tmp/denim-bench/cache", "/tmp/denim-bench/pictures");
-    Prefs::Open(Files::DataDir() + "/prefs.txt");
-    session.Attach(world, renderer);
-    RegisterScenes();
-    world.LoadSceneNow(0);
-    world.Step(kDt);
-  }
-  World world;
-  EngineSession session;
-};
-
 void GameReload(benchmark::State& state, bench::Context* ctx) {
-  GameWorld g(ctx ? ctx->renderer.get() : nullptr);
+  bench::GameWorld g(ctx);
+  if (g.FailedIn(state)) return;
+  const std::shared_ptr<int> loads = CountLoads(g.world, 0);
   for (auto _ : state) {
     g.world.LoadScene(0);
     g.world.Step(kDt);  // the load happens at the end of this frame
     g.world.Step(kDt);  // the new scene's first frame
     if (ctx) ctx->Sync();
   }
+  if (!EveryReloadLoaded(state, *loads)) return;
+  if (!g.Level()) return state.SkipWithError("the reloaded scene has no level");
   state.counters["objects"] = static_cast<double>(g.world.ObjectCount());
 }
 
 void BM_GameSceneReload(benchmark::State& state) {
   GameReload(state, nullptr);
+  state.SetLabel("peer: BM_BuildIntoEmptyScene2000 (2,000 bare objects)");
 }
 BENCHMARK(BM_GameSceneReload)->Unit(benchmark::kMillisecond);
 
@@ -401,6 +425,7 @@ void BM_GameSceneReloadRendered(benchmark::State& state) {
   bench::Context ctx(1080, 1920);
   if (!ctx.ok) return state.SkipWithError("no GL ES context");
   GameReload(state, &ctx);
+  state.SetLabel("peer: BM_GameSceneReload (the same reload without a renderer)");
 }
 BENCHMARK(BM_GameSceneReloadRendered)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -1,9 +1,11 @@
 // Painting and decals against their peers in the same run: a dab of 64 and 128 pixels against
 // a memset of its rectangle; the upload of a dab's changed rows against a memcpy of the same
-// bytes; a lasting decal built on the model's jeans.
+// bytes; a lasting decal built on the model's jeans against posing the jeans alone, which the
+// decal does first. A dab benchmark fails when a dab painted nothing.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <vector>
 
 #include "BenchScene.h"
 #include "content/Model3D.h"
@@ -11,6 +13,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PaintCanvas.h"
 #include "platform/render/SkinnedDecalSystem.h"
+#include "platform/render/Skinning.h"
 
 using namespace denim;
 
@@ -39,11 +42,14 @@ void RunDab(benchmark::State& state, Color fill, Color paint) {
   brush.color = paint;
   brush.size = static_cast<float>(state.range(0)) / kCanvas;  // a diameter of range(0) pixels
   float x = 0.3f;
+  int64_t painted = 0;
   for (auto _ : state) {
     x = x > 0.7f ? 0.3f : x + 0.001f;  // a stroke, not one spot
-    benchmark::DoNotOptimize(scene.canvas->Paint(brush, {x, 0.5f}));
+    painted += scene.canvas->Paint(brush, {x, 0.5f}) ? 1 : 0;
   }
+  if (painted != state.iterations()) return state.SkipWithError("a dab painted nothing");
   state.counters["pixels"] = static_cast<double>(state.range(0) * state.range(0));
+  state.SetLabel("peer: BM_MemsetDabRect (the dab's square, set)");
 }
 
 // The game's case: an opaque palette colour over the opaque middle of a sticker.
@@ -69,6 +75,7 @@ void BM_MemsetDabRect(benchmark::State& state) {
     for (int y = 200; y < 200 + side; ++y) std::memset(t.Row(y) + 800, value, bytes);
     benchmark::ClobberMemory();
   }
+  state.SetLabel("the peer of BM_Dab and BM_DabSeeThrough");
 }
 BENCHMARK(BM_MemsetDabRect)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);
 
@@ -87,6 +94,7 @@ void BM_UploadDirtyRows(benchmark::State& state) {
   ctx.Sync();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * rows *
                           static_cast<int64_t>(t.RowBytes()));
+  state.SetLabel("peer: BM_MemcpyDirtyRows");
 }
 BENCHMARK(BM_UploadDirtyRows)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);
 
@@ -100,6 +108,7 @@ void BM_MemcpyDirtyRows(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  state.SetLabel("the peer of BM_UploadDirtyRows");
 }
 BENCHMARK(BM_MemcpyDirtyRows)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);
 
@@ -126,8 +135,27 @@ void BM_CreateDecalOnJeans(benchmark::State& state) {
   }
   state.counters["triangles"] = triangles;
   state.counters["jeansTriangles"] = static_cast<double>(ModelJeansMesh()->TriangleCount());
+  state.SetLabel("peer: BM_SkinJeans (the pose the decal starts from)");
 }
 BENCHMARK(BM_CreateDecalOnJeans)->Unit(benchmark::kMicrosecond);
+
+// The peer: every vertex of the jeans skinned once, as a decal poses them before it looks for
+// the triangles under it.
+void BM_SkinJeans(benchmark::State& state) {
+  World world;
+  ModelParts model = BuildModel(nullptr);
+  const Mesh& jeans = *model.jeans->sharedMesh;
+  const std::vector<Mat4> skin(std::max<size_t>(jeans.bindPoses.size(), 1), Mat4(1));
+  std::vector<Vec3> pos, nrm;
+  for (auto _ : state) {
+    SkinVertices(jeans, skin, pos, nrm);
+    benchmark::DoNotOptimize(pos.data());
+    benchmark::DoNotOptimize(nrm.data());
+  }
+  state.counters["vertices"] = static_cast<double>(jeans.VertexCount());
+  state.SetLabel("the peer of BM_CreateDecalOnJeans");
+}
+BENCHMARK(BM_SkinJeans)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

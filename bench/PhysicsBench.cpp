@@ -37,6 +37,16 @@ const Rays& TheRays() {
   return rays;
 }
 
+// How many of the rays `cast` finds a hit for; the benchmarks fail when none does (a ray cast
+// that finds nothing times only its misses).
+template <class F>
+size_t HitsOfAllRays(F&& cast) {
+  const Rays& rays = TheRays();
+  size_t hits = 0;
+  for (size_t i = 0; i < rays.origins.size(); ++i) hits += cast(i) ? 1 : 0;
+  return hits;
+}
+
 void BM_PhysicsRaycastJeans(benchmark::State& state) {
   World world;
   SceneObject* o = world.CreateObject("Jeans");
@@ -44,6 +54,11 @@ void BM_PhysicsRaycastJeans(benchmark::State& state) {
   const Rays& rays = TheRays();
   size_t i = 0, hits = 0;
   RaycastHit hit;
+  if (HitsOfAllRays([&](size_t k) {
+        return Physics::Raycast(rays.origins[k], rays.directions[k], hit);
+      }) == 0) {
+    return state.SkipWithError("no ray hits the jeans");
+  }
   for (auto _ : state) {
     hits += Physics::Raycast(rays.origins[i], rays.directions[i], hit) ? 1 : 0;
     benchmark::DoNotOptimize(hit);
@@ -51,6 +66,7 @@ void BM_PhysicsRaycastJeans(benchmark::State& state) {
   }
   state.counters["hitShare"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
   state.counters["triangles"] = static_cast<double>(ModelJeansMesh()->TriangleCount());
+  state.SetLabel("peer: BM_EmbreeIntersect1Jeans (Embree)");
 }
 BENCHMARK(BM_PhysicsRaycastJeans);
 
@@ -61,11 +77,16 @@ void BM_TreeRaycastJeans(benchmark::State& state) {
   const Rays& rays = TheRays();
   size_t i = 0;
   TriangleHit hit;
+  const size_t hits = HitsOfAllRays(
+      [&](size_t k) { return bvh.Raycast(rays.origins[k], rays.directions[k], 1e30f, hit); });
+  if (hits == 0) return state.SkipWithError("no ray hits the jeans");
   for (auto _ : state) {
     benchmark::DoNotOptimize(bvh.Raycast(rays.origins[i], rays.directions[i], 1e30f, hit));
     i = (i + 1) & 1023;
   }
+  state.counters["hitShare"] = static_cast<double>(hits) / static_cast<double>(rays.origins.size());
   state.counters["nodes"] = static_cast<double>(bvh.NodeCount());
+  state.SetLabel("peer: BM_EmbreeIntersect1Jeans (Embree)");
 }
 BENCHMARK(BM_TreeRaycastJeans);
 
@@ -112,6 +133,7 @@ void BM_EmbreeIntersect1Jeans(benchmark::State& state) {
   state.counters["hitShare"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
   rtcReleaseScene(scene);
   rtcReleaseDevice(device);
+  state.SetLabel("the peer: Embree's rtcIntersect1 on the same triangles");
 }
 BENCHMARK(BM_EmbreeIntersect1Jeans);
 

@@ -13,6 +13,7 @@ namespace {
 
 void BM_EmptyFrame(benchmark::State& state) {
   bench::RunEmptyFrame(state);
+  state.SetLabel("the peer of BM_SceneFrame");
 }
 BENCHMARK(BM_EmptyFrame)->Apply(bench::AsFrame);
 
@@ -28,6 +29,7 @@ void BM_SceneFrame(benchmark::State& state) {
     ctx.Sync();
   }
   state.counters["vertices"] = static_cast<double>(2 * bench::Leg(24, 24)->VertexCount());
+  state.SetLabel("peer: BM_EmptyFrame (an empty clear-and-present frame)");
 }
 BENCHMARK(BM_SceneFrame)->Apply(bench::AsFrame);
 
@@ -48,6 +50,7 @@ void BM_Skin5000(benchmark::State& state) {
     benchmark::DoNotOptimize(nrm.data());
   }
   state.counters["vertices"] = static_cast<double>(m->VertexCount());
+  state.SetLabel("peer: BM_TransformByBones5000");
 }
 BENCHMARK(BM_Skin5000)->Unit(benchmark::kMicrosecond);
 
@@ -81,6 +84,7 @@ void BM_TransformByBones5000(benchmark::State& state) {
     benchmark::DoNotOptimize(nrm.data());
   }
   state.counters["vertices"] = static_cast<double>(n);
+  state.SetLabel("the peer of BM_Skin5000");
 }
 BENCHMARK(BM_TransformByBones5000)->Unit(benchmark::kMicrosecond);
 

@@ -48,8 +48,12 @@ void BM_PrefsSave10Keys(benchmark::State& state) {
   Prefs::Open(dir.path + "/prefs.txt");
   for (const auto& [k, v] : TenKeys()) Prefs::SetInt(k, v);
   for (auto _ : state) {
-    if (!Prefs::Save()) state.SkipWithError("save failed");
+    if (!Prefs::Save()) {
+      state.SkipWithError("save failed");
+      break;
+    }
   }
+  state.SetLabel("peer: BM_BareWriteFsyncRenameFolderFsync");
 }
 
 // The same bytes with nothing around them: write, fsync, rename.
@@ -71,6 +75,8 @@ void BareSave(benchmark::State& state, bool fsyncFolder) {
       ::close(d);
     }
   }
+  state.SetLabel(fsyncFolder ? "the peer of BM_PrefsSave10Keys (its syscalls)"
+                             : "the peer of BM_PrefsSave10Keys, without the folder fsync");
 }
 
 void BM_BareWriteFsyncRename(benchmark::State& state) {

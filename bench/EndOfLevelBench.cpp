@@ -253,6 +253,7 @@ void BM_ReloadWithAdsAndAnalytics(benchmark::State& state) {
     g.world.Step(bench::GameWorld::kDt);
     if (was || !g.Level()) return state.SkipWithError("the scene did not reload");
   }
+  state.SetLabel("no peer: the reload's own time");
 }
 BENCHMARK(BM_ReloadWithAdsAndAnalytics)->Unit(benchmark::kMillisecond);
 

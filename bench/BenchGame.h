@@ -31,6 +31,7 @@
 #include "platform/render/PaintCanvas.h"
 #include "platform/render/SkinnedDecalSystem.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "services/ScreenShareEndPanel.h"
 
 namespace denim::bench {
 
@@ -112,6 +113,18 @@ class GameWorld {
     Input::FingerUp(0, *at);  // the input layer carries the lift to the next frame
     Step();
     Step();
+    return true;
+  }
+  // Press's tap without its frames: the down and the lift go in now and land in the next two
+  // frames, which the caller steps (and times) itself. Fails as Press does.
+  bool Touch(const std::string& name) {
+    if (Failed()) return false;
+    const std::optional<Vec2> at = session.LocateControl(name);
+    if (!at) {
+      return Fail("control " + name + (world.Find(name, true) ? " is hidden" : " is missing"));
+    }
+    Input::FingerDown(0, *at);
+    Input::FingerUp(0, *at);
     return true;
   }
   bool Shown(const std::string& name) const { return session.LocateControl(name).has_value(); }
@@ -243,6 +256,11 @@ class GameWorld {
     return std::filesystem::exists(Files::CacheDir() + "/shared img.png", ignored) &&
            std::filesystem::last_write_time(Files::CacheDir() + "/shared img.png", ignored) >=
                started_;
+  }
+
+  // The photo the share panel took (its pixels as read from the frame), or null before one.
+  TexturePtr Photo() const {
+    return ScreenShareEndPanel::ins ? ScreenShareEndPanel::ins->t : nullptr;
   }
 
   SceneObject* NewestDecal() const {

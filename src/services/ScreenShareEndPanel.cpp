@@ -158,6 +158,9 @@ std::string ScreenShareEndPanel::WritePhoto() {
   options.pngWidth = photo.width;
   options.pngHeight = photo.height;
   options.mode = 0600;  // the player's photo is theirs until they share it
+  // Replaced atomically but not waited onto the disk: a share writes it again before it is
+  // read, and a wait of the disk's would stall the frame that writes it.
+  options.durable = false;
   // WriteAtomic says why in one line when it fails; the panel goes on with its preview.
   if (!Files::WriteAtomic(path, photo.png, options)) return "";
   return path;
@@ -175,7 +178,7 @@ void ScreenShareEndPanel::CapturePhoto(const RectTransform& rectT) {
     Log::Error("share panel: the photo area is empty (" + r.ToString() + ")");
     return;
   }
-  t = std::make_shared<Texture>(width, height, TextureFormat::RGB8, true);
+  t = std::make_shared<Texture>(width, height, TextureFormat::RGB8);
   t->name = "photo";
   // What does not fit into the texture (the top crop rows of r) is dropped.
   if (Renderer* renderer = Renderer::Current()) {
@@ -188,21 +191,29 @@ void ScreenShareEndPanel::CapturePhoto(const RectTransform& rectT) {
 
 void ScreenShareEndPanel::MakePreview() {
   if (!t) return;
-  auto sprite = std::make_shared<Sprite>();
-  sprite->name = "photo";
-  sprite->texture = t;
-  sprite->rect = Vec4(0, 0, static_cast<float>(t->width()), static_cast<float>(t->height()));
-  sprite->pivot = Vec2(0, 0);
-  generatedSprite = sprite;
-  previewImage->sprite = sprite;
-  previewImage->SetNativeSize();
   RectTransform* child = previewImage->rectTransform();
+  child->SetSize(Vec2(static_cast<float>(t->width()), static_cast<float>(t->height())));
   Transform* parent = child->transform()->Parent();
   const RectTransform* parentRect =
       parent ? parent->gameObject()->GetComponent<RectTransform>() : nullptr;
   if (!parentRect) throw ContentError("previewImage has no parent rectangle");
   const float scale = GetRationToComapare(*parentRect, *child);
+  // Shown under 1/sqrt(2) of its size, a mipmapped photo would be drawn from its half-size
+  // level: a half-size copy draws the same, without a mip chain to build and upload in the
+  // frame that first shows it.
+  const TexturePtr shown = scale < kHalfSizeBelow ? t->HalfSize() : t;
+  auto sprite = std::make_shared<Sprite>();
+  sprite->name = "photo";
+  sprite->texture = shown;
+  sprite->rect =
+      Vec4(0, 0, static_cast<float>(shown->width()), static_cast<float>(shown->height()));
+  sprite->pivot = Vec2(0, 0);
+  generatedSprite = sprite;
+  previewImage->sprite = sprite;
   child->transform()->localScale = Vec3(scale);
+  // Sent to the GPU now, in this frame without the HUD, rather than in the busier next one
+  // that first shows it.
+  if (Renderer* renderer = Renderer::Current()) renderer->PrepareTexture(*shown);
 }
 
 Sequence ScreenShareEndPanel::TakeScreenshotAndShare(Ref<RectTransform> rectT) {

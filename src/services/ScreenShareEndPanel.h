@@ -71,6 +71,8 @@ class ScreenShareEndPanel : public Component {
   static float GetRationToComapare(const RectTransform& parent, const RectTransform& child);
   // The likes label's number after `time` seconds of a count-up to `to`.
   static int32_t LikesAt(float time, int32_t to);
+  // The preview's scale under which it shows a half-size copy of the photo.
+  static constexpr float kHalfSizeBelow = 0.70710678f;
   // Seconds of the likes count-up.
   static constexpr float kLikesSeconds = 3.5f;
   static constexpr int32_t kDoubleCoins = 300;

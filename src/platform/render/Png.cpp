@@ -41,19 +41,31 @@ void ReadFromView(png_structp png, png_bytep data, png_size_t size) {
   src->at += size;
 }
 
-// The fast encoder: the "up" filter, then zlib level 1 with its run-length strategy. Frames
-// are flat fills plus fine cloth texture; "up" turns the fills into runs of zeros, which RLE
-// finds without hashing (~6% larger than libpng's default, bench/PngBench.cpp). What is left
-// is zlib writing the texture's literals, one byte at a time, so the rows are cut into strips
-// that are filtered and deflated on their own threads. Each strip ends on a byte boundary (a
-// sync flush), so the pieces join into one zlib stream; RLE looks back one byte, so the cuts
-// cost almost nothing. The strip count depends on the image alone: the same pixels give the
-// same file on every machine.
-constexpr size_t kStripBytes = 256 * 1024;
-constexpr size_t kMaxStrips = 8;
-constexpr int kBlockRows = 16;  // filtered and deflated together, to stay in cache
+// The fast encoder: the "up" filter, then zlib level 4, the first level that weighs each match
+// against the next one. Frames are flat fills, smooth shading and fine cloth; "up" turns the
+// fills into runs of zeros and leaves the shading as short patterns repeated pixel after pixel,
+// which those lazy matches find and run-length coding does not (level 1 with runs only, the
+// earlier choice, was ~20% larger than libpng's default on the game's photo, this is within
+// ~7% on game frames: bench/PngBench.cpp). Blocks of rows that are flat all through go by runs,
+// which is as small there for a third of the work. That is still about half of libpng's
+// default work (five filters tried a row, then level 6), so the rows are cut into strips
+// filtered and deflated on threads of their own. Each strip starts from the 32 KiB before it as
+// its dictionary, the window one stream would have had there, and ends on a byte boundary (a
+// sync flush), so the pieces join into one zlib stream almost as small as one made in one go.
+// The strips and the flat blocks depend on the image alone: the same pixels give the same file
+// on every machine.
+constexpr size_t kStripBytes = 128 * 1024;
+// Twice as many strips as threads: the strips with the model in them take longest, and the
+// threads that are done with the plain ones take the rest.
+constexpr size_t kMaxStrips = 16;
+constexpr size_t kMaxThreads = 8;  // the frames go on beside an encode
+constexpr int kBlockRows = 16;     // filtered and deflated together, to stay in cache
 constexpr size_t kMaxIdat = 1 << 20;
 constexpr int kMaxSide = 1000000;  // libpng's own default limit
+constexpr int kLevel = 4;
+constexpr size_t kFlatBelowZeros = 100;  // a block is flat with under 1 in 100 bytes non-zero
+constexpr uInt kSwitchRoom = 4096;
+constexpr size_t kWindow = size_t{1} << MAX_WBITS;
 
 struct Image {
   const uint8_t* pixels;
@@ -91,6 +103,14 @@ void FilterRows(const Image& img, int y0, int y1, uint8_t* out) {
   }
 }
 
+// Doubles `dest`, the output `z` writes into.
+void Grow(z_stream& z, std::string& dest) {
+  const size_t used = z.total_out;
+  dest.resize(dest.size() * 2);
+  z.next_out = reinterpret_cast<Bytef*>(dest.data()) + used;
+  z.avail_out = static_cast<uInt>(dest.size() - used);
+}
+
 // Feeds all of `z`'s input to deflate, growing `dest` whenever the output fills it.
 bool DeflateInto(z_stream& z, std::string& dest, int flush) {
   for (;;) {
@@ -99,17 +119,32 @@ bool DeflateInto(z_stream& z, std::string& dest, int flush) {
     if (z.avail_out > 0 && z.avail_in == 0 && (flush != Z_FINISH || rc == Z_STREAM_END)) {
       return true;
     }
-    const size_t used = z.total_out;
-    dest.resize(dest.size() * 2);
-    z.next_out = reinterpret_cast<Bytef*>(dest.data()) + used;
-    z.avail_out = static_cast<uInt>(dest.size() - used);
+    Grow(z, dest);
   }
 }
 
-// Raw deflate, level 1, RLE: the zlib header and checksum are written once, around all strips.
+// Rows whose filtered bytes are almost all zeros (flat fills, "up" from an equal row): there
+// level 4's matching finds the runs run-length coding finds, at three times the work.
+bool Flat(const uint8_t* filtered, size_t n) {
+  const auto zeros = static_cast<size_t>(std::count(filtered, filtered + n, uint8_t{0}));
+  return zeros >= n - n / kFlatBelowZeros;
+}
+
+// Deflates what follows with runs (`flat`) or level 4. zlib first writes out what it holds,
+// and asks again with more room when that does not fit.
+bool SwitchTo(z_stream& z, std::string& dest, bool flat) {
+  for (;;) {
+    if (z.avail_out < kSwitchRoom) Grow(z, dest);
+    const int rc = deflateParams(&z, flat ? 1 : kLevel, flat ? Z_RLE : Z_DEFAULT_STRATEGY);
+    if (rc != Z_BUF_ERROR) return rc == Z_OK;
+    Grow(z, dest);
+  }
+}
+
+// Raw deflate: the zlib header and checksum are written once, around all strips.
 struct RawDeflater {
   z_stream z{};
-  bool ready = deflateInit2(&z, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_RLE) == Z_OK;
+  bool ready = deflateInit2(&z, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
   RawDeflater() = default;
   RawDeflater(const RawDeflater&) = delete;
   RawDeflater& operator=(const RawDeflater&) = delete;
@@ -118,19 +153,37 @@ struct RawDeflater {
   }
 };
 
+// Gives a strip the window of filtered bytes just before its first row, as one stream would
+// have had it: matches may reach back into the previous strip.
+bool SetWindowBefore(const Image& img, int firstRow, z_stream& z) {
+  if (firstRow == 0) return true;
+  const size_t rowBytes = img.stride + 1;
+  const int rows = std::min(firstRow, static_cast<int>((kWindow + rowBytes - 1) / rowBytes));
+  std::vector<uint8_t> before(rowBytes * static_cast<size_t>(rows));
+  FilterRows(img, firstRow - rows, firstRow, before.data());
+  const size_t n = std::min(before.size(), kWindow);
+  return deflateSetDictionary(&z, before.data() + before.size() - n, static_cast<uInt>(n)) == Z_OK;
+}
+
 void DeflateStrip(const Image& img, Strip& s) {
   RawDeflater d;
   if (!d.ready) return;
   z_stream& z = d.z;
+  if (!SetWindowBefore(img, s.firstRow, z)) return;
   const size_t rowBytes = img.stride + 1;
   std::vector<uint8_t> block(rowBytes * kBlockRows);
   s.deflated.resize(rowBytes * static_cast<size_t>(s.endRow - s.firstRow) / 4 + 1024);
   z.next_out = reinterpret_cast<Bytef*>(s.deflated.data());
   z.avail_out = static_cast<uInt>(s.deflated.size());
+  bool flat = false;
   for (int y0 = s.firstRow; y0 < s.endRow; y0 += kBlockRows) {
     const int y1 = std::min(y0 + kBlockRows, s.endRow);
     const size_t n = rowBytes * static_cast<size_t>(y1 - y0);
     FilterRows(img, y0, y1, block.data());
+    if (Flat(block.data(), n) != flat) {
+      flat = !flat;
+      if (!SwitchTo(z, s.deflated, flat)) return;
+    }
     s.adler = adler32_z(s.adler, block.data(), n);
     s.filteredBytes += n;
     z.next_in = block.data();
@@ -153,7 +206,8 @@ void DeflateStrips(const Image& img, std::vector<Strip>& strips) {
       }
     }
   };
-  const size_t threads = std::min<size_t>(strips.size(), std::thread::hardware_concurrency());
+  const size_t threads =
+      std::min({strips.size(), kMaxThreads, size_t{std::thread::hardware_concurrency()}});
   std::vector<std::thread> helpers;
   for (size_t i = 1; i < threads; ++i) {
     try {
@@ -195,8 +249,9 @@ bool EncodeFast(const Image& img, int channels, std::string& out) {
   }
   DeflateStrips(img, strips);
 
-  // 0x78 0x01: deflate with a 32 KiB window, "fastest" level; the pair is a multiple of 31.
-  std::string stream("\x78\x01", 2);
+  // 0x78 0x5e: deflate with a 32 KiB window, a "fast" level (2 to 5); the pair is a multiple
+  // of 31.
+  std::string stream("\x78\x5e", 2);
   uLong adler = 1;
   for (const Strip& s : strips) {
     if (!s.ok) {

@@ -1,6 +1,6 @@
-// PNG files. Encoding is fast by default (one cheap filter, zlib's run-length strategy, strips
-// compressed side by side): under a fifth of libpng's default time on two cores or more, at
-// ~6% more size on game frames. Decoding goes through libpng.
+// PNG files. Encoding is fast by default (one cheap filter, zlib's level 4, strips compressed
+// side by side): about half of libpng's default CPU time, so a fifth of its wall time or less
+// with four cores, within ~7% of its size on game frames. Decoding goes through libpng.
 #pragma once
 
 #include <cstdint>

@@ -451,10 +451,17 @@ bool Renderer::ReadPixels(Texture& dest, PixelRect rect, int destX, int destY) {
   y1 = std::min(y1, rect.y - destY + dest.height());
   if (x0 >= x1 || y0 >= y1) return true;
   const int w = x1 - x0, h = y1 - y0;
-  std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
-  if (!backend_->ReadPixels(x0, y0, w, h, rgb.data())) return false;
   const int tx = destX + (x0 - rect.x), ty = destY + (y0 - rect.y);
   const int bpp = dest.BytesPerPixel();
+  if (bpp == 3 && tx == 0 && w == dest.width()) {
+    // Whole rows of an RGB texture lie packed as the backend writes them: straight in, with no
+    // copy of a photo-sized frame on the way.
+    if (!backend_->ReadPixels(x0, y0, w, h, dest.Row(ty))) return false;
+    dest.MarkRowsDirty(ty, ty + h - 1);
+    return true;
+  }
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+  if (!backend_->ReadPixels(x0, y0, w, h, rgb.data())) return false;
   for (int row = 0; row < h; ++row) {
     const uint8_t* src = rgb.data() + static_cast<size_t>(row) * static_cast<size_t>(w) * 3;
     uint8_t* dst = dest.Row(ty + row) + static_cast<size_t>(tx) * static_cast<size_t>(bpp);

@@ -10,10 +10,14 @@ Texture::GpuReleaser& Releaser() {
   static Texture::GpuReleaser r = nullptr;
   return r;
 }
-uint8_t ToByte(float f) { return static_cast<uint8_t>(std::lround(Clamp01(f) * 255.0f)); }
+uint8_t ToByte(float f) {
+  return static_cast<uint8_t>(std::lround(Clamp01(f) * 255.0f));
+}
 }  // namespace
 
-void Texture::SetGpuReleaser(GpuReleaser releaser) { Releaser() = releaser; }
+void Texture::SetGpuReleaser(GpuReleaser releaser) {
+  Releaser() = releaser;
+}
 
 Texture::Texture(int width, int height, TextureFormat format, bool mipmaps)
     : width_(std::max(1, width)),
@@ -74,6 +78,44 @@ Color Texture::Sample(Vec2 uv) const {
   const Color a = Blend(GetPixel(x0, y0), GetPixel(x1, y0), tx);
   const Color b = Blend(GetPixel(x0, y1), GetPixel(x1, y1), tx);
   return Blend(a, b, ty);
+}
+
+namespace {
+// Row y of the half-size picture from rows r0 and r1 of the full one (`width` texels each).
+template <int kBpp>
+void HalfRow(const uint8_t* __restrict r0, const uint8_t* __restrict r1, int width,
+             uint8_t* __restrict out, int halfWidth) {
+  const int paired = std::min(halfWidth, width / 2);  // texels with a right-hand neighbour
+  for (int x = 0; x < paired; ++x, r0 += 2 * kBpp, r1 += 2 * kBpp, out += kBpp) {
+    for (int c = 0; c < kBpp; ++c) {
+      out[c] = static_cast<uint8_t>((r0[c] + r0[kBpp + c] + r1[c] + r1[kBpp + c] + 2) >> 2);
+    }
+  }
+  if (paired == halfWidth) return;
+  // One texel wide: it is its own neighbour.
+  for (int c = 0; c < kBpp; ++c) {
+    out[c] = static_cast<uint8_t>((2 * r0[c] + 2 * r1[c] + 2) >> 2);
+  }
+}
+}  // namespace
+
+std::shared_ptr<Texture> Texture::HalfSize() const {
+  const int w = std::max(1, width_ / 2), h = std::max(1, height_ / 2);
+  auto half = std::make_shared<Texture>(w, h, format_);
+  half->name = name;
+  half->filterLinear = filterLinear;
+  half->clampToEdge = clampToEdge;
+  for (int y = 0; y < h; ++y) {
+    // One texel high: the row is its own neighbour.
+    const uint8_t* r0 = Row(std::min(2 * y, height_ - 1));
+    const uint8_t* r1 = Row(std::min(2 * y + 1, height_ - 1));
+    if (format_ == TextureFormat::RGBA8) {
+      HalfRow<4>(r0, r1, width_, half->Row(y), w);
+    } else {
+      HalfRow<3>(r0, r1, width_, half->Row(y), w);
+    }
+  }
+  return half;
 }
 
 void Texture::MarkRowsDirty(int y0, int y1) {

@@ -16,8 +16,7 @@ enum class TextureFormat : uint8_t { RGBA8, RGB8 };
 
 class Texture {
  public:
-  Texture(int width, int height, TextureFormat format = TextureFormat::RGBA8,
-          bool mipmaps = false);
+  Texture(int width, int height, TextureFormat format = TextureFormat::RGBA8, bool mipmaps = false);
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
@@ -46,6 +45,10 @@ class Texture {
   void Fill(Color c);
   // Bilinear read at texture coordinates (0..1, origin bottom-left), clamped.
   Color Sample(Vec2 uv) const;
+  // A copy at half the width and height (rounded down, at least 1), each texel the rounded
+  // mean of the 2 x 2 it covers: the renderer's first mip level of this texture. Sampled as
+  // this one is, without mipmaps.
+  std::shared_ptr<Texture> HalfSize() const;
 
   // Marks rows [y0, y1] as changed (inclusive, clamped); Apply() marks them all.
   void MarkRowsDirty(int y0, int y1);
@@ -53,7 +56,10 @@ class Texture {
   bool IsDirty() const { return dirtyMin_ <= dirtyMax_; }
   int DirtyMin() const { return dirtyMin_; }
   int DirtyMax() const { return dirtyMax_; }
-  void ClearDirty() { dirtyMin_ = height_; dirtyMax_ = -1; }
+  void ClearDirty() {
+    dirtyMin_ = height_;
+    dirtyMax_ = -1;
+  }
 
   // The renderer's handle for the GPU copy; 0 before the first upload. The renderer frees it
   // when the texture dies (see SetGpuReleaser).

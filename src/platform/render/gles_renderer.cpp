@@ -659,11 +659,9 @@ class GlesBackend final : public RenderBackend {
     }
     const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
     const uint8_t* s = rgba_.data();
-    for (size_t i = 0; i < n; ++i, s += 4, rgb += 3) {
-      rgb[0] = s[0];
-      rgb[1] = s[1];
-      rgb[2] = s[2];
-    }
+    // Four bytes a pixel, each over the last one's alpha: one move instead of three.
+    for (size_t i = 1; i < n; ++i, s += 4, rgb += 3) std::memcpy(rgb, s, 4);
+    std::memcpy(rgb, s, 3);
     return true;
   }
 

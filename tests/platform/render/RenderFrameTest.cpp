@@ -241,6 +241,43 @@ TEST_F(RenderFrameTest, MipmapsFollowTheTextureDownToItsSmallestLevels) {
   EXPECT_LT(mixed.b, 0.05f);
 }
 
+// Drawn at a little over half its size, a mipmapped texture is read from its half-size level:
+// its half-size copy, drawn the same, gives the same frame (what the share panel's preview
+// relies on), and the full-size level alone would not.
+TEST_F(RenderFrameTest, AHalfSizeCopyDrawsAsTheMipLevelItStandsFor) {
+  auto full = std::make_shared<Texture>(108, 122, TextureFormat::RGB8, true);
+  for (int y = 0; y < full->height(); ++y) {
+    for (int x = 0; x < full->width(); ++x) {
+      const bool warp = ((x + y) / 2) % 4 < 2;  // a weave finer than the screen shows
+      full->SetPixel(x, y, Color(warp ? 0.9f : 0.1f, static_cast<float>(y) / 121, 0.5f));
+    }
+  }
+  const auto half = full->HalfSize();
+  auto flat = std::make_shared<Texture>(108, 122, TextureFormat::RGB8);
+  flat->Pixels() = full->Pixels();
+  const Texture* drawn = full.get();
+  renderer->SetUiSource([&drawn](UiDrawList& list) {
+    // 62 x 70 pixels: 0.57 of the texture's size, as the preview shows the photo.
+    const Color c(1, 1, 1);
+    const UiVertex a{{20, 30, 0}, {0, 0}, c}, b{{20, 100, 0}, {0, 1}, c},
+        d{{82, 100, 0}, {1, 1}, c}, e{{82, 30, 0}, {1, 0}, c};
+    for (const UiVertex& v : {a, b, d, a, d, e}) list.vertices.push_back(v);
+    list.commands.push_back(UiDrawCmd{drawn, 0, 6, false, true});
+  });
+  auto frame = [&](const Texture& t) {
+    drawn = &t;
+    world->Step(1.0 / 60);
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    EXPECT_TRUE(renderer->ReadScreen(rgb, w, h));
+    return rgb;
+  };
+  const std::vector<uint8_t> mipmapped = frame(*full);
+  EXPECT_EQ(frame(*half), mipmapped);
+  EXPECT_NE(frame(*flat), mipmapped) << "the weave should alias without the half-size level";
+  renderer->SetUiSource(nullptr);
+}
+
 TEST_F(RenderFrameTest, SamplingSettingsChangedAfterTheFirstDrawTakeEffect) {
   // Tiled twice across the quad: repeating shows the left column again on the right half,
   // clamped the right half takes the edge texel.
@@ -372,6 +409,19 @@ TEST_F(RenderFrameTest, ReadPixelsDropsWhatLiesOutsideTheScreen) {
   EXPECT_TRUE(Near(dest.GetPixel(9, 3), Color(0, 0, 1)));
   EXPECT_EQ(dest.DirtyMin(), 4);
   EXPECT_EQ(dest.DirtyMax(), 9);
+
+  // Whole rows of an RGB texture, the photo's case: the rows past the screen's top stay.
+  Texture rows(kWidth, 10, TextureFormat::RGB8);
+  rows.Fill(Color(0, 0, 1));
+  rows.ClearDirty();
+  ASSERT_TRUE(renderer->ReadPixels(rows, PixelRect{0, kHeight - 6, kWidth, 10}));
+  for (int x : {0, kWidth / 2, kWidth - 1}) {
+    EXPECT_TRUE(Near(rows.GetPixel(x, 0), Color(1, 0, 0))) << x;
+    EXPECT_TRUE(Near(rows.GetPixel(x, 5), Color(1, 0, 0))) << x;
+    EXPECT_TRUE(Near(rows.GetPixel(x, 6), Color(0, 0, 1))) << x;
+  }
+  EXPECT_EQ(rows.DirtyMin(), 0);
+  EXPECT_EQ(rows.DirtyMax(), 5);
 
   auto whole = renderer->ReadPixels(PixelRect{kWidth - 5, kHeight - 5, 10, 10}, true);
   EXPECT_EQ(whole->format(), TextureFormat::RGB8);

@@ -15,26 +15,19 @@
 #include "support/ChildProcess.h"
 #include "support/FileTestSupport.h"
 #include "support/RunDenim.h"
+#include "support/TraceReader.h"
 
 namespace denim {
 namespace {
 
 using test::TempDir;
+using testing::ReadTrace;
 
 // The run's screen; the overlay's scale is 0.5 there.
 constexpr int kW = 540;
 constexpr int kH = 960;
 const std::set<std::string> kNamedSounds = {"pop", "win", "coin", "photo", "button"};
 const char* const kToggles[] = {"SfxButton", "MusicButton", "VibrateButton"};
-
-std::vector<Json> ReadTrace(const std::string& path) {
-  std::vector<Json> out;
-  std::istringstream in(test::ReadFile(path).value_or(""));
-  for (std::string line; std::getline(in, line);) {
-    if (Json::accept(line)) out.push_back(Json::parse(line));
-  }
-  return out;
-}
 
 std::string Folders(const TempDir& d) {
   return " --data-dir " + d / "data" + " --cache-dir " + d / "cache" + " --pictures-dir " +

@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
@@ -21,12 +20,13 @@
 #include "support/ChildProcess.h"
 #include "support/FileTestSupport.h"
 #include "support/RunDenim.h"
+#include "support/TraceReader.h"
 
 namespace denim {
 namespace {
 
-using Json = nlohmann::json;
 using test::TempDir;
+using testing::ReadTrace;
 
 TEST(WindowArea, ThePortraitAreaAndWhereAPixelOfItLands) {
   struct Case {
@@ -64,17 +64,6 @@ struct Point {
   int y = 0;
   friend bool operator==(const Point&, const Point&) = default;
 };
-
-std::vector<Json> ReadTrace(const std::string& path) {
-  std::vector<Json> out;
-  const std::string text = test::ReadFile(path).value_or("");
-  size_t start = 0;
-  // Only whole lines: the run may be writing the next one.
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-    out.push_back(Json::parse(text.substr(start, end - start)));
-  }
-  return out;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;

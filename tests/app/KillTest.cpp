@@ -137,7 +137,7 @@ class KillAtTheLevelEnd : public ::testing::Test {
   LevelEnd Measure(const std::string& script) {
     const std::string trace = dir / "whole.jsonl";
     const pid_t pid = Launch(script, trace);
-    const auto end = testing::WaitChild(pid, 240);
+    const auto end = testing::WaitChild(pid);
     EXPECT_TRUE(end && end->status == 0) << "the measuring run";
     return ReadLevelEnd(testing::ReadTrace(trace));
   }
@@ -156,7 +156,7 @@ class KillAtTheLevelEnd : public ::testing::Test {
       return (levelSaved || !afterLevelSave) && e["f"].get<int64_t>() >= frame;
     });
     if (!at.is_null()) ::kill(pid, SIGKILL);
-    const auto end = testing::WaitChild(pid, 240);
+    const auto end = testing::WaitChild(pid);
     ASSERT_TRUE(end) << "the run did not end";
     if (at.is_null()) {
       EXPECT_EQ(end->status, 0) << "a run that was not killed";

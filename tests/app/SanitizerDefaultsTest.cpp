@@ -24,7 +24,7 @@ struct ProbeEnd {
 ProbeEnd RunProbe(const std::vector<std::string>& args) {
   TempDir d;
   const pid_t pid = testing::SpawnProgram(DENIM_SANITIZER_PROBE, args, d / "out.txt");
-  const auto end = testing::WaitChild(pid, 240);
+  const auto end = testing::WaitChild(pid);
   ProbeEnd r{end.value_or(testing::ChildEnd{}), test::ReadFile(d / "out.txt").value_or("")};
   EXPECT_TRUE(end) << "the probe did not end";
   return r;

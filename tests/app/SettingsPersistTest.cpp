@@ -54,16 +54,14 @@ void SwitchOffAndKill(const TempDir& d) {
       {"--headless", "--size", "270x480", "--script", d / "kill.txt", "--trace", d / "kill.jsonl",
        "--data-dir", d / "data", "--cache-dir", d / "cache", "--pictures-dir", d / "pictures"},
       d / "kill.out");
-  bool saved = false;
-  for (int i = 0; i < 6000 && !saved; ++i) {
-    bool vibrateWritten = false;
-    for (const Json& e : ReadTrace(d / "kill.jsonl")) {
-      if (e["ev"] != "store") continue;
-      if (e.value("key", "") == "vibrateSId") vibrateWritten = true;
-      if (vibrateWritten && e.value("save", false)) saved = true;
-    }
-    if (!saved) ::usleep(10000);
-  }
+  testing::TraceFollower trace(d / "kill.jsonl");
+  bool vibrateWritten = false;
+  auto lastSwitchSaved = [&](const Json& e) {
+    if (e["ev"] != "store") return false;
+    if (e.value("key", "") == "vibrateSId") vibrateWritten = true;
+    return vibrateWritten && e.value("save", false);
+  };
+  const bool saved = !testing::FollowUntil(trace, pid, lastSwitchSaved).is_null();
   ::kill(pid, SIGKILL);
   const auto end = testing::WaitChild(pid);
   ASSERT_TRUE(saved) << test::ReadFile(d / "kill.out").value_or("");

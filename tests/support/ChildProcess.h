@@ -16,6 +16,11 @@
 
 namespace denim::testing {
 
+// The longest a test waits for a child to end or to show its next sign of life: a ceiling for
+// a run that hangs, far above what a machine with every core busy takes (a sanitizer run of
+// four levels took five minutes there), never a measure of speed.
+constexpr double kHangSeconds = 900;
+
 struct ChildEnd {
   int status = -1;  // exit status; -1 when a signal ended it
   int signal = 0;   // the signal that ended it, if one did
@@ -46,7 +51,7 @@ inline pid_t SpawnDenim(const std::vector<std::string>& args, const std::string&
 
 // Waits for the child; after `limitSeconds` it is killed and nullopt returned, so a test of a
 // run that does not end fails instead of hanging.
-inline std::optional<ChildEnd> WaitChild(pid_t pid, double limitSeconds = 120) {
+inline std::optional<ChildEnd> WaitChild(pid_t pid, double limitSeconds = kHangSeconds) {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
   while (true) {

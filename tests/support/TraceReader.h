@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Trace.h"
+#include "support/ChildProcess.h"
 
 namespace denim::testing {
 
@@ -86,10 +87,10 @@ inline bool ChildRunning(pid_t pid) {
 }
 
 // Reads the child's trace as it grows until an event meets `until`, and returns that event;
-// null when the child ended first, or after `limitSeconds` (a ceiling for a run that hangs,
-// not a measure of speed).
+// null when the child ended first, or after `limitSeconds`.
 inline Json FollowUntil(TraceFollower& trace, pid_t pid,
-                        const std::function<bool(const Json&)>& until, double limitSeconds = 240) {
+                        const std::function<bool(const Json&)>& until,
+                        double limitSeconds = kHangSeconds) {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
   while (std::chrono::steady_clock::now() < deadline) {

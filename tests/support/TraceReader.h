@@ -3,9 +3,11 @@
 // killed run can leave half of one. A whole line that is not JSON fails the test.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -54,19 +56,23 @@ inline std::vector<Json> Of(const std::vector<Json>& trace, const std::string& e
 }
 
 // The trace of a running child, read as it grows: each call gives the lines written since the
-// last one.
+// last one. The file is opened once it exists and kept open.
 class TraceFollower {
  public:
   explicit TraceFollower(std::string path) : path_(std::move(path)) {}
+  ~TraceFollower() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TraceFollower(const TraceFollower&) = delete;
+  TraceFollower& operator=(const TraceFollower&) = delete;
 
   std::vector<Json> Next() {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return {};
-    in.seekg(static_cast<std::streamoff>(read_));
-    std::string more((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (more.empty()) return {};
-    pending_ += more;
-    read_ += more.size();
+    if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return {};
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      pending_.append(buffer, static_cast<size_t>(n));
+    }
     size_t start = 0;
     std::vector<Json> out = ParseTraceLines(pending_, start);
     pending_.erase(0, start);
@@ -75,7 +81,7 @@ class TraceFollower {
 
  private:
   std::string path_;
-  size_t read_ = 0;
+  int fd_ = -1;
   std::string pending_;
 };
 
@@ -99,7 +105,7 @@ inline Json FollowUntil(TraceFollower& trace, pid_t pid,
       if (until(e)) return e;
     }
     if (!running) return nullptr;
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return nullptr;
 }

@@ -3,17 +3,20 @@
 //   sanitizer_probe leak       draws the sandbox scene on the offscreen GL context, then
 //                              drops a texture without freeing it: the leak check must fail
 //                              the process and name this file.
-//   sanitizer_probe tls LIB    loads LIB and makes its thread-local block start 16 bytes into
+//   sanitizer_probe tls LIB    loads LIB and makes a thread's block of it start 16 bytes into
 //                              a page, where the runtime's __tls_get_addr hook once guessed
 //                              an old glibc header: the process must end cleanly.
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "content/Scenes.h"
@@ -67,9 +70,10 @@ std::vector<void*>& Kept() {
 // The allocator hands out 24-byte requests one slot (48 bytes) apart; requests are made until
 // the next slot's user memory starts 16 bytes into a page. True when that was reached.
 bool SteerNextSmallBlock() {
-  Kept().reserve(1 << 16);
+  constexpr int kMost = 1 << 16;
+  Kept().reserve(Kept().size() + kMost);
   uintptr_t prev = 0;
-  for (int i = 0; i < (1 << 16); ++i) {
+  for (int i = 0; i < kMost; ++i) {
     void* p = std::malloc(24);
     Kept().push_back(p);
     const uintptr_t at = reinterpret_cast<uintptr_t>(p);
@@ -80,24 +84,50 @@ bool SteerNextSmallBlock() {
   return false;
 }
 
+using BlockFn = char* (*)();
+using HoldFn = void (*)(void*);
+
+// One try on a new thread, whose first touch of the library's block allocates it; a slot that
+// was the last of the allocator's batch misses. The thread that got offset 16 stays, parked, to
+// the end of the process, so the leak check meets its block; one that missed ends.
+bool TryOnANewThread(BlockFn block, HoldFn hold) {
+  std::atomic<int> outcome{0};  // 1: missed, 2: at offset 16
+  std::thread t([&outcome, block, hold] {
+    const bool steered = SteerNextSmallBlock();
+    const bool hit = steered && reinterpret_cast<uintptr_t>(block()) % 4096 == 16;
+    // Held only by the thread-local block: still reachable, so no leak.
+    if (hit) hold(std::malloc(100));
+    outcome = hit ? 2 : 1;
+    while (hit) ::pause();
+  });
+  while (outcome == 0) std::this_thread::yield();
+  if (outcome == 1) {
+    t.join();
+    return false;
+  }
+  t.detach();
+  return true;
+}
+
 int TlsBlockAtTheGuessedOffset(const char* lib) {
   void* handle = ::dlopen(lib, RTLD_NOW);
   if (!handle) {
     std::fprintf(stderr, "probe: %s\n", ::dlerror());
     return 2;
   }
-  auto block = reinterpret_cast<char* (*)()>(::dlsym(handle, "denim_probe_tls_block"));
-  auto hold = reinterpret_cast<void (*)(void*)>(::dlsym(handle, "denim_probe_tls_hold"));
-  if (!block || !hold || !SteerNextSmallBlock()) {
-    std::fprintf(stderr, "probe: cannot place the thread-local block\n");
+  auto block = reinterpret_cast<BlockFn>(::dlsym(handle, "denim_probe_tls_block"));
+  auto hold = reinterpret_cast<HoldFn>(::dlsym(handle, "denim_probe_tls_hold"));
+  if (!block || !hold) {
+    std::fprintf(stderr, "probe: %s has no thread-local block\n", lib);
     return 2;
   }
-  const uintptr_t at = reinterpret_cast<uintptr_t>(block());
-  std::printf("probe: thread-local block at offset %u of its page\n",
-              static_cast<unsigned>(at % 4096));
-  // Held only by the thread-local block: still reachable, so no leak.
-  hold(std::malloc(100));
-  return 0;
+  for (int i = 0; i < 10; ++i) {
+    if (!TryOnANewThread(block, hold)) continue;
+    std::printf("probe: thread-local block at offset 16 of its page (try %d)\n", i + 1);
+    return 0;
+  }
+  std::fprintf(stderr, "probe: cannot place the thread-local block\n");
+  return 2;
 }
 
 }  // namespace

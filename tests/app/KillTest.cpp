@@ -1,28 +1,25 @@
-// Kills the game with SIGKILL at random moments of a level's end and reads the store as the
-// next launch does: the level and coins are those of the last completed save (the level
-// first, its coins 2.5 s later), never lower, never torn; a kill during a rewarded ad pays
-// its 300 coins once or not at all. A handful of kills run with the tests; for a soak run
+// Kills the game with SIGKILL at moments of a level's end read off its trace as it runs, and
+// reads the store as the next launch does: the level and coins are those of the last completed
+// save (the level first, its coins 2.5 s later), never lower, never torn; a kill during a
+// rewarded ad pays its 300 coins once or not at all. Half the kills are aimed between the
+// level's save and its coins' (each tried again until one lands there), half fall anywhere in
+// the second half of the run. A handful of kills run with the tests; for a soak run
 //   DENIM_KILLS=100 build/debug/tests/test_app --gtest_filter='KillAtTheLevelEnd.*'
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <random>
-#include <thread>
 
 #include "platform/Prefs.h"
 #include "platform/Trace.h"
+#include "support/ChildProcess.h"
 #include "support/FileTestSupport.h"
-
-extern char** environ;
+#include "support/TraceReader.h"
 
 namespace denim {
 namespace {
@@ -30,6 +27,8 @@ namespace {
 using test::TempDir;
 
 constexpr int kDefaultKills = 4;
+// Tries of one aimed kill before it counts as never landing in the window.
+constexpr int kAimTries = 8;
 
 int Kills() {
   const char* n = std::getenv("DENIM_KILLS");
@@ -79,6 +78,42 @@ struct Progress {
   int32_t coins = 0;
 };
 
+// The frames of a whole run's level save, coin save and last line.
+struct LevelEnd {
+  int64_t levelSave = -1;
+  int64_t coinSave = -1;
+  int64_t last = -1;
+};
+
+// Follows a run's saves line by line: the `store` save that comes after a key's change is
+// that key's save.
+class SaveWatch {
+ public:
+  // True when `e` completes the save of `key`.
+  bool Saves(const Json& e, const std::string& key) {
+    if (e["ev"] != "store") return false;
+    if (e.value("key", "") == key) pending_ = true;
+    if (!e.value("save", false) || !pending_) return false;
+    pending_ = false;
+    return true;
+  }
+
+ private:
+  bool pending_ = false;
+};
+
+LevelEnd ReadLevelEnd(const std::vector<Json>& trace) {
+  LevelEnd end;
+  SaveWatch level, coins;
+  for (const Json& e : trace) {
+    const int64_t f = e["f"].get<int64_t>();
+    if (level.Saves(e, "levelSaveId")) end.levelSave = f;
+    if (coins.Saves(e, "coinSaveId")) end.coinSave = f;
+    end.last = f;
+  }
+  return end;
+}
+
 class KillAtTheLevelEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -88,35 +123,44 @@ class KillAtTheLevelEnd : public ::testing::Test {
                        "Android_banner": "b"}})");
   }
 
-  // Starts the game on `script`; -1 when it cannot be started.
-  pid_t Launch(const std::string& script) {
-    const std::string bin = DENIM_BINARY;
-    std::vector<std::string> args = {
-        bin,           "--headless",  "--size",         "270x480",
-        "--ads",       "latency=0.1", "--dt",           "0.05",
-        "--script",    script,        "--data-dir",     dir / "data",
-        "--cache-dir", dir / "cache", "--pictures-dir", dir / "pictures"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
+  // Starts the game on `script`, tracing into a fresh `trace`.
+  pid_t Launch(const std::string& script, const std::string& trace) {
+    ::unlink(trace.c_str());
+    return testing::SpawnDenim(
+        {"--headless", "--size", "270x480", "--ads", "latency=0.1", "--dt", "0.05", "--script",
+         script, "--trace", trace, "--data-dir", dir / "data", "--cache-dir", dir / "cache",
+         "--pictures-dir", dir / "pictures"},
+        "/dev/null");
   }
 
-  // Seconds of wall time a whole run of `script` takes here.
-  double Measure(const std::string& script) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = Launch(script);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // A whole run of `script`: where its saves fall.
+  LevelEnd Measure(const std::string& script) {
+    const std::string trace = dir / "whole.jsonl";
+    const pid_t pid = Launch(script, trace);
+    const auto end = testing::WaitChild(pid);
+    EXPECT_TRUE(end && end->status == 0) << "the measuring run";
+    return ReadLevelEnd(testing::ReadTrace(trace));
+  }
+
+  // Runs `script` and kills it at the first line of frame `frame` or later, once the level's
+  // save has been traced when `afterLevelSave`; a run that ends first is a whole run.
+  void KillAt(const std::string& script, int64_t frame, bool afterLevelSave) {
+    const std::string trace = dir / "killed.jsonl";
+    const pid_t pid = Launch(script, trace);
+    ASSERT_GT(pid, 0);
+    testing::TraceFollower follower(trace);
+    SaveWatch level;
+    bool levelSaved = false;
+    const Json at = testing::FollowUntil(follower, pid, [&](const Json& e) {
+      levelSaved = levelSaved || level.Saves(e, "levelSaveId");
+      return (levelSaved || !afterLevelSave) && e["f"].get<int64_t>() >= frame;
+    });
+    if (!at.is_null()) ::kill(pid, SIGKILL);
+    const auto end = testing::WaitChild(pid);
+    ASSERT_TRUE(end) << "the run did not end";
+    if (at.is_null()) {
+      EXPECT_EQ(end->status, 0) << "a run that was not killed";
+    }
   }
 
   // The store as the next launch reads it.
@@ -125,33 +169,54 @@ class KillAtTheLevelEnd : public ::testing::Test {
     return Progress{Prefs::GetInt("levelSaveId", 1), Prefs::GetInt("coinSaveId", 0)};
   }
 
-  // Kills runs of `script` at random moments; `payout` is the fixed pay of the path, or -1
-  // for the rating's.
+  // Kills runs of `script`; `payout` is the fixed pay of the path, or -1 for the rating's.
   void Soak(const std::string& scriptText, int payout, int kills, uint32_t seed) {
     const std::string script = dir / "level_end.txt";
     test::WriteFile(script, scriptText);
-    Progress last = Read();
-    const double whole = Measure(script);
-    // The run from its start: the level end sits in its second half.
+    last_ = Read();
+    const LevelEnd whole = Measure(script);
+    ASSERT_GE(whole.levelSave, 0) << "no level save in the measuring run";
+    ASSERT_GT(whole.coinSave, whole.levelSave) << "no coin save after the level's";
+    last_ = CheckStep(last_, Read(), payout, "measuring run");
     std::mt19937 rng(seed);
-    std::uniform_real_distribution<double> when(0.3 * whole, 1.05 * whole);
-    last = CheckStep(last, Read(), payout, "measuring run");
-    int partial = 0;
+    // The run from its start: the level end sits in its second half.
+    std::uniform_int_distribution<int64_t> anywhere(whole.last * 3 / 10, whole.last * 21 / 20);
+    // Well inside the window: the kill lands a little after the line it follows.
+    std::uniform_int_distribution<int64_t> window(
+        whole.levelSave, whole.levelSave + (whole.coinSave - whole.levelSave) * 3 / 5);
+    int inWindow = 0;
+    int aimed = 0;
     for (int k = 0; k < kills; ++k) {
-      const pid_t pid = Launch(script);
-      ASSERT_GT(pid, 0);
-      std::this_thread::sleep_for(std::chrono::duration<double>(when(rng)));
-      ::kill(pid, SIGKILL);
-      int status = 0;
-      ::waitpid(pid, &status, 0);
-      const Progress now = Read();
-      partial += now.level != last.level && now.coins == last.coins;
-      last = CheckStep(last, now, payout, "kill " + std::to_string(k));
-      if (HasFailure()) return;
+      const std::string what = "kill " + std::to_string(k);
+      if (k % 2 == 1) {
+        KillOnce(script, anywhere(rng), false, payout, what);
+        if (HasFailure()) return;
+        continue;
+      }
+      bool landed = false;
+      for (int t = 0; t < kAimTries && !landed; ++t, ++aimed) {
+        landed = KillOnce(script, window(rng), true, payout, what + " try " + std::to_string(t));
+        if (HasFailure()) return;
+      }
+      EXPECT_TRUE(landed) << what << ": " << kAimTries
+                          << " kills aimed between the level's save and its coins', none landed";
+      inWindow += landed;
     }
     struct stat st {};
     EXPECT_NE(::stat((dir / "data/prefs.txt.corrupt").c_str(), &st), 0) << "a torn store";
-    std::printf("%d kills, %d between the level's save and its coins\n", kills, partial);
+    std::printf(
+        "%d kills anywhere, %d aimed between the level's save and its coins, %d landed there\n",
+        kills / 2, aimed, inWindow);
+  }
+
+  // One kill and its check; true when it fell between the level's save and its coins'.
+  bool KillOnce(const std::string& script, int64_t frame, bool afterLevelSave, int payout,
+                const std::string& what) {
+    KillAt(script, frame, afterLevelSave);
+    const Progress now = Read();
+    const bool between = now.level != last_.level && now.coins == last_.coins;
+    last_ = CheckStep(last_, now, payout, what);
+    return between;
   }
 
   // One run's change: nothing, the level alone, or the level and its coins.
@@ -169,6 +234,7 @@ class KillAtTheLevelEnd : public ::testing::Test {
   }
 
   TempDir dir;
+  Progress last_;
 };
 
 TEST_F(KillAtTheLevelEnd, TheNextLevelPathKeepsTheLastCompletedSave) {

@@ -13,33 +13,20 @@
 #include "services/ScreenShareEndPanel.h"
 #include "support/FileTestSupport.h"
 #include "support/RunDenim.h"
+#include "support/TraceReader.h"
 
 namespace denim {
 namespace {
 
 using test::TempDir;
+using testing::Of;
+using testing::ReadTrace;
 using testing::RunDenim;
 
 const std::string kScript =
     std::string(DENIM_SOURCE_DIR) + "/tests/app/scripts/level_after_level.txt";
 constexpr int kWidth = 270;
 constexpr int kHeight = 480;
-
-std::vector<Json> ReadTrace(const std::string& path) {
-  std::vector<Json> out;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) out.push_back(Json::parse(line));
-  return out;
-}
-
-std::vector<Json> Of(const std::vector<Json>& trace, const std::string& ev) {
-  std::vector<Json> out;
-  for (const Json& e : trace) {
-    if (e["ev"] == ev) out.push_back(e);
-  }
-  return out;
-}
 
 void WriteAdSettings(const std::string& dataDir) {
   ::mkdir(dataDir.c_str(), 0700);

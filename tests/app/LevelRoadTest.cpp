@@ -9,22 +9,17 @@
 #include "platform/Trace.h"
 #include "support/FileTestSupport.h"
 #include "support/RunDenim.h"
+#include "support/TraceReader.h"
 
 namespace denim {
 namespace {
 
 using test::TempDir;
+using testing::Of;
+using testing::ReadTrace;
 using testing::RunDenim;
 
 const std::string kScripts = std::string(DENIM_SOURCE_DIR) + "/tests/app/scripts/";
-
-std::vector<Json> ReadTrace(const std::string& path) {
-  std::vector<Json> out;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) out.push_back(Json::parse(line));
-  return out;
-}
 
 std::vector<Json> Play(const TempDir& d, uint64_t seed, const std::string& tag,
                        const std::string& script = "level_road.txt") {
@@ -35,14 +30,6 @@ std::vector<Json> Play(const TempDir& d, uint64_t seed, const std::string& tag,
                " --cache-dir " + d / ("cache" + tag) + " --pictures-dir " + d / ("pictures" + tag));
   EXPECT_EQ(r.status, 0) << r.output;
   return ReadTrace(trace);
-}
-
-std::vector<Json> Of(const std::vector<Json>& trace, const std::string& ev) {
-  std::vector<Json> out;
-  for (const Json& e : trace) {
-    if (e["ev"] == ev) out.push_back(e);
-  }
-  return out;
 }
 
 TEST(LevelRoad, OneLevelFromStartToTheSharePanel) {

@@ -15,26 +15,19 @@
 #include "support/ChildProcess.h"
 #include "support/FileTestSupport.h"
 #include "support/RunDenim.h"
+#include "support/TraceReader.h"
 
 namespace denim {
 namespace {
 
 using test::TempDir;
+using testing::ReadTrace;
 
 // The run's screen; the overlay's scale is 0.5 there.
 constexpr int kW = 540;
 constexpr int kH = 960;
 const std::set<std::string> kNamedSounds = {"pop", "win", "coin", "photo", "button"};
 const char* const kToggles[] = {"SfxButton", "MusicButton", "VibrateButton"};
-
-std::vector<Json> ReadTrace(const std::string& path) {
-  std::vector<Json> out;
-  std::istringstream in(test::ReadFile(path).value_or(""));
-  for (std::string line; std::getline(in, line);) {
-    if (Json::accept(line)) out.push_back(Json::parse(line));
-  }
-  return out;
-}
 
 std::string Folders(const TempDir& d) {
   return " --data-dir " + d / "data" + " --cache-dir " + d / "cache" + " --pictures-dir " +
@@ -61,16 +54,14 @@ void SwitchOffAndKill(const TempDir& d) {
       {"--headless", "--size", "270x480", "--script", d / "kill.txt", "--trace", d / "kill.jsonl",
        "--data-dir", d / "data", "--cache-dir", d / "cache", "--pictures-dir", d / "pictures"},
       d / "kill.out");
-  bool saved = false;
-  for (int i = 0; i < 6000 && !saved; ++i) {
-    bool vibrateWritten = false;
-    for (const Json& e : ReadTrace(d / "kill.jsonl")) {
-      if (e["ev"] != "store") continue;
-      if (e.value("key", "") == "vibrateSId") vibrateWritten = true;
-      if (vibrateWritten && e.value("save", false)) saved = true;
-    }
-    if (!saved) ::usleep(10000);
-  }
+  testing::TraceFollower trace(d / "kill.jsonl");
+  bool vibrateWritten = false;
+  auto lastSwitchSaved = [&](const Json& e) {
+    if (e["ev"] != "store") return false;
+    if (e.value("key", "") == "vibrateSId") vibrateWritten = true;
+    return vibrateWritten && e.value("save", false);
+  };
+  const bool saved = !testing::FollowUntil(trace, pid, lastSwitchSaved).is_null();
   ::kill(pid, SIGKILL);
   const auto end = testing::WaitChild(pid);
   ASSERT_TRUE(saved) << test::ReadFile(d / "kill.out").value_or("");

@@ -88,8 +88,7 @@ TEST_F(ShotTest, WritesAPngOfTheFrameAndTracesIt) {
   EXPECT_EQ(png->GetPixel(10, 10), Color(0, 0, 0, 1));
 
   std::vector<Json> files = Trace::Events("file");
-  if (files.empty()) GTEST_SKIP() << "this Files layer does not trace writes yet";
-  ASSERT_EQ(files.size(), 1u);
+  ASSERT_EQ(files.size(), 1u) << "the shot's file event";
   EXPECT_EQ(files[0]["path"], "cache/shot.png");
   EXPECT_EQ(files[0]["bytes"], bytes.size());
   EXPECT_EQ(files[0]["w"], 96);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -24,7 +25,9 @@ std::vector<std::string> TraceLines(const std::string& path) {
 
 // Waits until the run has written its first shot, so the frame loop is running.
 bool WaitForShot(const std::string& shot, pid_t pid) {
-  for (int i = 0; i < 12000; ++i) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(testing::kHangSeconds);
+  while (std::chrono::steady_clock::now() < deadline) {
     if (std::filesystem::exists(shot)) return true;
     if (::waitpid(pid, nullptr, WNOHANG) == pid) return false;
     ::usleep(10000);

@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
@@ -21,12 +20,13 @@
 #include "support/ChildProcess.h"
 #include "support/FileTestSupport.h"
 #include "support/RunDenim.h"
+#include "support/TraceReader.h"
 
 namespace denim {
 namespace {
 
-using Json = nlohmann::json;
 using test::TempDir;
+using testing::ReadTrace;
 
 TEST(WindowArea, ThePortraitAreaAndWhereAPixelOfItLands) {
   struct Case {
@@ -64,17 +64,6 @@ struct Point {
   int y = 0;
   friend bool operator==(const Point&, const Point&) = default;
 };
-
-std::vector<Json> ReadTrace(const std::string& path) {
-  std::vector<Json> out;
-  const std::string text = test::ReadFile(path).value_or("");
-  size_t start = 0;
-  // Only whole lines: the run may be writing the next one.
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-    out.push_back(Json::parse(text.substr(start, end - start)));
-  }
-  return out;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;
@@ -133,9 +122,10 @@ class WindowRun {
   }
 
   // Waits until the trace has an event after the last one found that matches; false when the
-  // game ended or a minute of real time went by first.
+  // game ended or it hung first.
   bool WaitFor(const std::function<bool(const Json&)>& match, const std::string& what) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(testing::kHangSeconds);
     while (std::chrono::steady_clock::now() < deadline) {
       const std::vector<Json> events = ReadTrace(trace_);
       for (size_t i = next_; i < events.size(); ++i) {
@@ -151,7 +141,7 @@ class WindowRun {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ADD_FAILURE() << "no " << what << " in the trace within a minute";
+    ADD_FAILURE() << "no " << what << " in the trace within " << testing::kHangSeconds << " s";
     return false;
   }
   bool WaitFor(const std::string& ev, const std::string& key, const Json& value) {
@@ -171,7 +161,7 @@ class WindowRun {
   }
   std::optional<testing::ChildEnd> End() {
     ended_ = true;
-    return testing::WaitChild(pid_, 60);
+    return testing::WaitChild(pid_);
   }
   pid_t pid() const { return pid_; }
   const std::string& Trace() const { return trace_; }
@@ -197,7 +187,9 @@ std::string Shell(const std::string& command) {
 
 class Xdotool {
  public:
-  Xdotool(const test::XServer& x) : prefix_("DISPLAY=" + x.Name() + " timeout 60 xdotool ") {}
+  Xdotool(const test::XServer& x)
+      : prefix_("DISPLAY=" + x.Name() + " timeout " +
+                std::to_string(static_cast<int>(testing::kHangSeconds)) + " xdotool ") {}
   unsigned long FindWindow() {
     const std::string id = Shell(prefix_ + "search --sync --onlyvisible --name '^Denim Atelier$'");
     window_ = std::strtoul(id.c_str(), nullptr, 10);

@@ -16,8 +16,7 @@ enum class TextureFormat : uint8_t { RGBA8, RGB8 };
 
 class Texture {
  public:
-  Texture(int width, int height, TextureFormat format = TextureFormat::RGBA8,
-          bool mipmaps = false);
+  Texture(int width, int height, TextureFormat format = TextureFormat::RGBA8, bool mipmaps = false);
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
@@ -53,13 +52,19 @@ class Texture {
   bool IsDirty() const { return dirtyMin_ <= dirtyMax_; }
   int DirtyMin() const { return dirtyMin_; }
   int DirtyMax() const { return dirtyMax_; }
-  void ClearDirty() { dirtyMin_ = height_; dirtyMax_ = -1; }
+  void ClearDirty() {
+    dirtyMin_ = height_;
+    dirtyMax_ = -1;
+  }
 
   // The renderer's handle for the GPU copy; 0 before the first upload. The renderer frees it
   // when the texture dies (see SetGpuReleaser).
   uint32_t gpuHandle = 0;
   using GpuReleaser = void (*)(uint32_t handle);
   static void SetGpuReleaser(GpuReleaser releaser);
+
+  // Textures alive in the process: a level that leaves one behind grows it level by level.
+  static int LiveCount();
 
  private:
   int width_;

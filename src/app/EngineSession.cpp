@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/FreedMemory.h"
+#include "platform/Heap.h"
 #include "platform/RectTransform.h"
 #include "platform/World.h"
 #include "platform/render/ParticleSystem.h"
@@ -13,7 +13,9 @@
 namespace denim {
 
 namespace {
-constexpr int kFramesBeforeTrim = 3;
+// Half a second at 60 frames a second: the old level's textures have left the driver, and
+// what a player closes as a level begins (the interstitial of every third level) is gone too.
+constexpr int kFramesBeforeTrim = 30;
 
 // A UI element's world position under a screen canvas is its pivot in pixels; its canvas's
 // scale factor turns the burst's UI units into pixels.
@@ -37,7 +39,7 @@ void EngineSession::Attach(World& world, Renderer* renderer) {
   ui_ = std::make_unique<UiSystem>(world);
   ParticleSystem::SetUiPlacement(PlaceUiParticles);
   // What a replaced scene held goes back once the driver has let go of it too: its textures
-  // leave the GPU after the frames that drew them, so a couple of frames after the load.
+  // leave the GPU only after the frames that drew them.
   auto framesToTrim = std::make_shared<int>(0);
   world.hooks.sceneLoaded.push_back([framesToTrim](int) { *framesToTrim = kFramesBeforeTrim; });
   world.hooks.present.push_back([framesToTrim] {

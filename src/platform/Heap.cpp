@@ -1,4 +1,4 @@
-#include "platform/FreedMemory.h"
+#include "platform/Heap.h"
 
 #include <cstdlib>  // defines __GLIBC__ on glibc
 
@@ -6,7 +6,7 @@
 #include <malloc.h>
 #endif
 
-// A sanitizer's allocator has its own heap: glibc's trim does not reach it.
+// A sanitizer's allocator has its own heap: glibc's settings do not reach it.
 #if defined(__SANITIZE_ADDRESS__)
 #define DENIM_OWN_ALLOCATOR 1
 #elif defined(__has_feature)
@@ -17,10 +17,21 @@
 
 namespace denim {
 
-void ReturnFreedMemory() {
 #if defined(__GLIBC__) && !defined(DENIM_OWN_ALLOCATOR)
-  malloc_trim(0);
-#endif
+
+void ShareOneHeap() {
+  mallopt(M_ARENA_MAX, 1);
 }
+
+void ReturnFreedMemory() {
+  malloc_trim(0);
+}
+
+#else
+
+void ShareOneHeap() {}
+void ReturnFreedMemory() {}
+
+#endif
 
 }  // namespace denim

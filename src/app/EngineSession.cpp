@@ -1,5 +1,8 @@
 #include "app/EngineSession.h"
 
+#include <memory>
+
+#include "platform/Heap.h"
 #include "platform/RectTransform.h"
 #include "platform/World.h"
 #include "platform/render/ParticleSystem.h"
@@ -10,6 +13,10 @@
 namespace denim {
 
 namespace {
+// Half a second at 60 frames a second: the old level's textures have left the driver, and
+// what a player closes as a level begins (the interstitial of every third level) is gone too.
+constexpr int kFramesBeforeTrim = 30;
+
 // A UI element's world position under a screen canvas is its pivot in pixels; its canvas's
 // scale factor turns the burst's UI units into pixels.
 void PlaceUiParticles(const RectTransform& rect, Vec2& pixels, float& scale) {
@@ -31,6 +38,13 @@ EngineSession::~EngineSession() = default;
 void EngineSession::Attach(World& world, Renderer* renderer) {
   ui_ = std::make_unique<UiSystem>(world);
   ParticleSystem::SetUiPlacement(PlaceUiParticles);
+  // What a replaced scene held goes back once the driver has let go of it too: its textures
+  // leave the GPU only after the frames that drew them.
+  auto framesToTrim = std::make_shared<int>(0);
+  world.hooks.sceneLoaded.push_back([framesToTrim](int) { *framesToTrim = kFramesBeforeTrim; });
+  world.hooks.present.push_back([framesToTrim] {
+    if (*framesToTrim > 0 && --*framesToTrim == 0) ReturnFreedMemory();
+  });
   if (!renderer) return;
   renderer->Attach(world);
   UiSystem* ui = ui_.get();

@@ -1,5 +1,6 @@
 // The engine pieces a run hangs on its World: the renderer's frame hook, the UI overlay (input,
-// drawing, control lookup, visibility trace) and UI-space particles placed by their canvas.
+// drawing, control lookup, visibility trace), UI-space particles placed by their canvas, and
+// the memory a replaced scene freed handed back after each load.
 #pragma once
 
 #include <memory>

@@ -17,6 +17,7 @@
 #include "app/WindowRunner.h"
 #include "content/Scenes.h"
 #include "platform/Files.h"
+#include "platform/Heap.h"
 #include "platform/HugePages.h"
 #include "platform/Log.h"
 #include "platform/Trace.h"
@@ -173,9 +174,11 @@ int ListControls(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Before SDL, Mesa or any thread: the screen's buffers and the textures are made from it.
+  // Before SDL, Mesa or any thread: the screen's buffers and the textures are made from it,
+  // and every thread allocates from it.
   PreferHugePages(kHugePageHeap);
   FallbackCacheCleanup fallbackCache;
+  ShareOneHeap();
   std::string error;
   std::optional<Options> options = ParseOptions(argc, argv, error);
   if (!options) {

@@ -1,8 +1,5 @@
 #include "content/Scenes.h"
 
-#include <future>
-#include <vector>
-
 #include "content/AdsScene.h"
 #include "content/DemoScene.h"
 #include "content/GameArt.h"
@@ -14,30 +11,31 @@
 #include "content/SettingsArt.h"
 #include "content/Sounds.h"
 #include "content/WinPanelScene.h"
+#include "platform/WarmUp.h"
 #include "platform/World.h"
 
 namespace denim {
 
 // The game's generated sounds and painted pictures, made on other threads while the scene is
 // built. Each is made once per process and is the same whoever makes it; the build waits for
-// them before its end.
+// them before its end. A reload finds them made and starts no thread.
 class GameWarmUp {
  public:
   GameWarmUp() {
-    Start([] { Sounds::Get("music"); });
-    Start([] {
+    pieces_.Begin("sounds", [] { Sounds::Get("music"); });
+    pieces_.Begin("stickers", [] {
       // Drawn by the font engine, one at a time: a fresh start's longest wait after the music.
       for (int i = 0; i < Pictures::kStickerCount; ++i) Pictures::Sticker(i);
       for (int i = 0; i < Pictures::kBurstCount; ++i) Pictures::Burst(i);
     });
-    Start([] {
+    pieces_.Begin("model", [] {
       Pictures::Denim();
       for (int i = 0; i < BodyVariantCount(); ++i) BodyMaterial(i);
       ModelBodyMesh();
       ModelJeansMesh();
       WalkClip();
     });
-    Start([] {
+    pieces_.Begin("settings", [] {
       // The settings row: the warm-up's longest piece when painted (a fresh start's).
       SettingsArt::ToggleOn();
       SettingsArt::ToggleOff();
@@ -51,7 +49,7 @@ class GameWarmUp {
       SettingsArt::Close();
       for (int i = 0; i < BodyVariantCount(); ++i) AvatarPortrait(i);
     });
-    Start([] {
+    pieces_.Begin("icons", [] {
       Pictures::RoundedRect();
       Pictures::Circle();
       Pictures::Ring();
@@ -70,29 +68,17 @@ class GameWarmUp {
       GameArt::SoftDot();
     });
   }
-  ~GameWarmUp() {
-    // A piece that failed fails again, with its message, where the scene asks for it.
-    for (auto& f : tasks_) f.wait();
-  }
-  GameWarmUp(const GameWarmUp&) = delete;
-  GameWarmUp& operator=(const GameWarmUp&) = delete;
 
  private:
-  template <class F>
-  void Start(F work) {
-    try {
-      tasks_.push_back(std::async(std::launch::async, work));
-    } catch (const std::system_error&) {
-      // No thread to be had: the scene makes it when it asks.
-    }
-  }
-  std::vector<std::future<void>> tasks_;
+  // Waits, when it goes, for what it began or found under way.
+  WarmUp pieces_;
 };
 
 namespace {
 
 void BuildGameSceneWarm() {
-  // Begun before the window opened, the pieces are made or under way: these threads find them.
+  // Begun before the window opened, the pieces are made or under way: the build waits for
+  // those under way and begins none of them again.
   GameWarmUp warm;
   BuildGameScene();
 }

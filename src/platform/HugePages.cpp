@@ -31,6 +31,11 @@ constexpr size_t kMmapThreshold = size_t{32} << 20;
 constexpr size_t kMaxPiece = kMmapThreshold - (size_t{1} << 20);
 // Between two blocks carved one after the other: the allocator's header.
 constexpr uintptr_t kChunkGap = 64;
+// After the start: a block this large that no free one can hold gets a mapping of its own,
+// given back the moment it is freed (what the photo's encode threads allocate), and a heap's
+// free top beyond the second is trimmed. A level asks for only some tens of such blocks.
+constexpr size_t kLaterMmapThreshold = size_t{256} << 10;
+constexpr size_t kLaterTrimThreshold = size_t{1} << 20;
 
 struct Span {
   uintptr_t begin, end;
@@ -40,6 +45,12 @@ struct Span {
 std::vector<Span>& Advised() {
   static std::vector<Span> spans;
   return spans;
+}
+
+// Whether the allocator's thresholds are the start's (set by PreferHugePages).
+bool& StartThresholds() {
+  static bool set = false;
+  return set;
 }
 
 // Whether this kernel takes the advice at all (one without huge pages refuses it).
@@ -60,6 +71,7 @@ bool PreferHugePages(size_t bytes) {
   // Large blocks from the heap, and the heap's top kept when they are freed: the region
   // advised below is then where they are carved from.
   if (mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMmapThreshold)) == 0) return false;
+  StartThresholds() = true;
   if (mallopt(M_TRIM_THRESHOLD, static_cast<int>(bytes + kMmapThreshold)) == 0) return false;
   // The heap grows by `bytes` in pieces below the threshold, one after another where it can
   // grow in place; each run of adjacent pieces is advised whole.
@@ -95,6 +107,13 @@ void StopPreferringHugePages() {
     madvise(reinterpret_cast<void*>(s.begin), s.end - s.begin, MADV_NOHUGEPAGE);
   }
   Advised().clear();
+  if (!StartThresholds()) return;
+  StartThresholds() = false;
+  // The start's thresholds keep every heap whole, each thread's too: what a level's threads
+  // free would stay resident for the rest of the run.
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLaterMmapThreshold));
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(kLaterTrimThreshold));
+  malloc_trim(0);  // what the start made and let go (decoded art, file reads, warm-up threads')
 }
 
 #else

@@ -18,7 +18,10 @@ bool PreferHugePages(size_t bytes);
 
 // Withdraws the advice once the start is over: what is already backed stays so, later
 // blocks take small pages, and the kernel does not fill the rest of the region in the
-// background. Harmless when nothing was advised, and the second time.
+// background. The allocator's thresholds go back to small ones (a large block a thread asks
+// for gets a mapping of its own, given back when freed; a free heap top beyond 1 MB is
+// trimmed), and what the start freed goes back to the kernel now.
+// Harmless when nothing was advised, and the second time.
 void StopPreferringHugePages();
 
 }  // namespace denim

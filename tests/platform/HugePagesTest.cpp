@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace denim {
 namespace {
@@ -42,7 +46,8 @@ bool HasFlag(const std::string& flags, const std::string& flag) {
 }
 
 // A start in a few blocks: 0 when its large blocks came from the advised heap, and later
-// ones no longer do once the advice is withdrawn; else which check failed.
+// ones no longer do once the advice is withdrawn; a thread's large block then is a mapping
+// of its own, given back when freed; else which check failed.
 int StartInHugePages() {
   if (!PreferHugePages(size_t{64} << 20)) return 2;
   constexpr size_t kScreen = 1080 * 1920 * 4;
@@ -55,6 +60,16 @@ int StartInHugePages() {
   if (HasFlag(FlagsOfMappingAt(screen, kScreen), "hg")) return 5;
   void* later = std::malloc(kScreen);
   if (HasFlag(FlagsOfMappingAt(later, kScreen), "hg")) return 6;
+  const size_t mapped = mallinfo2().hblkhd;
+  size_t whileHeld = 0;
+  std::thread([&] {
+    void* encode = std::malloc(kScreen);
+    std::memset(encode, 1, kScreen);
+    whileHeld = mallinfo2().hblkhd;
+    std::free(encode);
+  }).join();
+  if (whileHeld < mapped + kScreen) return 7;
+  if (mallinfo2().hblkhd != mapped) return 8;
   StopPreferringHugePages();  // twice is harmless
   std::free(later);
   std::free(upload);

@@ -12,6 +12,7 @@
 #include "game/GameManager.h"
 #include "platform/Prefs.h"
 #include "platform/RectTransform.h"
+#include "platform/render/Texture.h"
 #include "platform/services/RecordingAdSdk.h"
 #include "platform/services/ShareSheet.h"
 #include "platform/ui/Image.h"
@@ -205,6 +206,25 @@ TEST_F(SharePanel, SharingCapturesThePreviewAndLogsTheResult) {
   EXPECT_EQ(p.t->width(), static_cast<int>(holder.x));
   EXPECT_EQ(p.t->height(), static_cast<int>(holder.y));
   EXPECT_TRUE(p.nextLevelButtonsHolder->activeInHierarchy()) << "a failed share goes on";
+}
+
+// Level after level, the same number of textures at the same point: a photo, its share
+// capture, their preview sprites and the encode's copy all go with their level.
+TEST_F(SharePanel, APhotoAndItsShareLeaveNoTextureToTheNextLevel) {
+  std::vector<int> atStart;
+  for (int level = 0; level < 4; ++level) {
+    world.LoadSceneNow(0);
+    Frames(2);
+    atStart.push_back(Texture::LiveCount());
+    ScreenShareEndPanel& p = Show();
+    p.OnScreenShootButtonPressed();
+    Seconds(1);
+    p.OnShareScreenButton();
+    Frames(3);
+    EXPECT_GE(Texture::LiveCount(), atStart.back() + 2) << "the photo and the share made none";
+  }
+  // The first level makes some art the first time it is asked for.
+  for (size_t i = 2; i < atStart.size(); ++i) EXPECT_EQ(atStart[i], atStart[1]) << i;
 }
 
 // A missing pictures folder, then a disk that fails every write: one line for each failure,

@@ -51,6 +51,9 @@ float PixelsPerUnit(const Camera& camera, float depth) {
   return depth > 0 ? h / (2 * depth * tanHalf) : 0;
 }
 
+// A read-back into a texture it cannot fill row by row goes through bands of this size.
+constexpr int kReadBandBytes = 256 * 1024;
+
 // Mipmaps picked to the nearest level give the full-size one below this many texels a pixel.
 constexpr float kFullSizeTexels = 1.41421356f;
 
@@ -453,27 +456,31 @@ bool Renderer::ReadPixels(Texture& dest, PixelRect rect, int destX, int destY) {
   const int w = x1 - x0, h = y1 - y0;
   const int tx = destX + (x0 - rect.x), ty = destY + (y0 - rect.y);
   const int bpp = dest.BytesPerPixel();
+  // Whole RGB rows are read straight into the texture; anything else goes through a band of
+  // rows, so a photo's read-back needs no second copy of it.
   if (bpp == 3 && tx == 0 && w == dest.width()) {
-    // Whole rows of an RGB texture lie packed as the backend writes them: straight in, with no
-    // copy of a photo-sized frame on the way.
     if (!backend_->ReadPixels(x0, y0, w, h, dest.Row(ty))) return false;
     dest.MarkRowsDirty(ty, ty + h - 1);
     return true;
   }
-  std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
-  if (!backend_->ReadPixels(x0, y0, w, h, rgb.data())) return false;
-  for (int row = 0; row < h; ++row) {
-    const uint8_t* src = rgb.data() + static_cast<size_t>(row) * static_cast<size_t>(w) * 3;
-    uint8_t* dst = dest.Row(ty + row) + static_cast<size_t>(tx) * static_cast<size_t>(bpp);
-    if (bpp == 3) {
-      std::copy(src, src + static_cast<size_t>(w) * 3, dst);
-      continue;
-    }
-    for (int i = 0; i < w; ++i) {
-      dst[i * 4 + 0] = src[i * 3 + 0];
-      dst[i * 4 + 1] = src[i * 3 + 1];
-      dst[i * 4 + 2] = src[i * 3 + 2];
-      dst[i * 4 + 3] = 255;
+  const int band = std::max(1, std::min(h, kReadBandBytes / (w * 3)));
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(band) * 3);
+  for (int y = 0; y < h; y += band) {
+    const int rows = std::min(band, h - y);
+    if (!backend_->ReadPixels(x0, y0 + y, w, rows, rgb.data())) return false;
+    for (int row = 0; row < rows; ++row) {
+      const uint8_t* src = rgb.data() + static_cast<size_t>(row) * static_cast<size_t>(w) * 3;
+      uint8_t* dst = dest.Row(ty + y + row) + static_cast<size_t>(tx) * static_cast<size_t>(bpp);
+      if (bpp == 3) {
+        std::copy(src, src + static_cast<size_t>(w) * 3, dst);
+        continue;
+      }
+      for (int i = 0; i < w; ++i) {
+        dst[i * 4 + 0] = src[i * 3 + 0];
+        dst[i * 4 + 1] = src[i * 3 + 1];
+        dst[i * 4 + 2] = src[i * 3 + 2];
+        dst[i * 4 + 3] = 255;
+      }
     }
   }
   dest.MarkRowsDirty(ty, ty + h - 1);

@@ -1,6 +1,7 @@
 #include "platform/render/Texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace denim {
@@ -9,6 +10,10 @@ namespace {
 Texture::GpuReleaser& Releaser() {
   static Texture::GpuReleaser r = nullptr;
   return r;
+}
+std::atomic<int>& Live() {
+  static std::atomic<int> live{0};
+  return live;
 }
 uint8_t ToByte(float f) {
   return static_cast<uint8_t>(std::lround(Clamp01(f) * 255.0f));
@@ -19,15 +24,22 @@ void Texture::SetGpuReleaser(GpuReleaser releaser) {
   Releaser() = releaser;
 }
 
+int Texture::LiveCount() {
+  return Live();
+}
+
 Texture::Texture(int width, int height, TextureFormat format, bool mipmaps)
     : width_(std::max(1, width)),
       height_(std::max(1, height)),
       format_(format),
       mipmaps_(mipmaps),
       pixels_(static_cast<size_t>(width_) * height_ * (format == TextureFormat::RGBA8 ? 4 : 3)),
-      dirtyMax_(height_ - 1) {}
+      dirtyMax_(height_ - 1) {
+  ++Live();
+}
 
 Texture::~Texture() {
+  --Live();
   if (gpuHandle && Releaser()) Releaser()(gpuHandle);
 }
 

@@ -67,6 +67,9 @@ class Texture {
   using GpuReleaser = void (*)(uint32_t handle);
   static void SetGpuReleaser(GpuReleaser releaser);
 
+  // Textures alive in the process: a level that leaves one behind grows it level by level.
+  static int LiveCount();
+
  private:
   int width_;
   int height_;

@@ -183,11 +183,10 @@ struct GpuTexture {
 };
 
 // Box-filters rows [y0, y1] of level 0 down the mip chain kept in `g` and sends each level's
-// changed rows (all of them when `fresh`). Made here rather than by glGenerateMipmap: a
+// changed rows into the texture's storage. Made here rather than by glGenerateMipmap: a
 // software rasteriser draws mipmaps with shaders of its own, compiled on the first use of each
 // format (50-130 ms inside a first frame), and redraws every level whole for a few changed rows.
-void UpdateMips(GpuTexture& g, const Texture& tex, GLenum format, GLenum internal, int y0, int y1,
-                bool fresh) {
+void UpdateMips(GpuTexture& g, const Texture& tex, GLenum format, int y0, int y1) {
   const int bpp = tex.BytesPerPixel();
   const uint8_t* src = tex.Pixels().data();
   int sw = tex.width(), sh = tex.height();
@@ -214,18 +213,20 @@ void UpdateMips(GpuTexture& g, const Texture& tex, GLenum format, GLenum interna
         }
       }
     }
-    const auto glLevel = static_cast<GLint>(level);
-    if (fresh) {
-      glTexImage2D(GL_TEXTURE_2D, glLevel, static_cast<GLint>(internal), dw, dh, 0, format,
-                   GL_UNSIGNED_BYTE, dst.data());
-    } else {
-      glTexSubImage2D(GL_TEXTURE_2D, glLevel, 0, y0, dw, y1 - y0 + 1, format, GL_UNSIGNED_BYTE,
-                      row(dst.data(), y0, dw));
-    }
+    glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, y0, dw, y1 - y0 + 1, format,
+                    GL_UNSIGNED_BYTE, row(dst.data(), y0, dw));
     src = dst.data();
     sw = dw;
     sh = dh;
   }
+}
+
+// The levels of `tex` in GL: 1, or down to 1 x 1 when mipmapped.
+GLsizei LevelCount(const Texture& tex) {
+  if (!tex.mipmaps()) return 1;
+  GLsizei levels = 1;
+  for (int side = std::max(tex.width(), tex.height()); side > 1; side /= 2) ++levels;
+  return levels;
 }
 
 struct MeshVertex {
@@ -648,20 +649,26 @@ class GlesBackend final : public RenderBackend {
 
   bool ReadPixels(int x, int y, int width, int height, uint8_t* rgb) override {
     if (width <= 0 || height <= 0) return true;
-    // RGBA/UNSIGNED_BYTE is the one read format GL ES always supports.
-    rgba_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    // RGBA/UNSIGNED_BYTE is the one read format GL ES always supports. Read a band of rows
+    // at a time: a screen's worth of RGBA kept for the run would be 8 MB at 1080 x 1920.
+    const int band = std::max(1, std::min(height, kReadBandBytes / (width * 4)));
+    rgba_.resize(static_cast<size_t>(width) * static_cast<size_t>(band) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, g_screen);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba_.data());
-    if (glGetError() != GL_NO_ERROR) {
-      Log::Error("GL error while reading back the frame");
-      return false;
+    for (int y0 = 0; y0 < height; y0 += band) {
+      const int rows = std::min(band, height - y0);
+      glReadPixels(x, y + y0, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba_.data());
+      if (glGetError() != GL_NO_ERROR) {
+        Log::Error("GL error while reading back the frame");
+        return false;
+      }
+      const size_t n = static_cast<size_t>(width) * static_cast<size_t>(rows);
+      const uint8_t* s = rgba_.data();
+      // Four bytes a pixel, each over the last one's alpha: one move instead of three.
+      for (size_t i = 1; i < n; ++i, s += 4, rgb += 3) std::memcpy(rgb, s, 4);
+      std::memcpy(rgb, s, 3);
+      rgb += 3;
     }
-    const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
-    const uint8_t* s = rgba_.data();
-    // Four bytes a pixel, each over the last one's alpha: one move instead of three.
-    for (size_t i = 1; i < n; ++i, s += 4, rgb += 3) std::memcpy(rgb, s, 4);
-    std::memcpy(rgb, s, 3);
     return true;
   }
 
@@ -961,12 +968,15 @@ class GlesBackend final : public RenderBackend {
       g.used = true;
       glGenTextures(1, &g.name);
       glBindTexture(GL_TEXTURE_2D, g.name);
-      glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), tex.width(), tex.height(), 0,
-                   format, GL_UNSIGNED_BYTE, tex.Pixels().data());
+      // Storage for exactly the levels it has, made once: given level by level, a driver
+      // guesses a chain for level 0, then makes the whole one again and copies level 0 in.
+      glTexStorage2D(GL_TEXTURE_2D, LevelCount(tex), internal, tex.width(), tex.height());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex.width(), tex.height(), format, GL_UNSIGNED_BYTE,
+                      tex.Pixels().data());
       tex.gpuHandle = HandleOf(s);
       tex.ClearDirty();
       slot = static_cast<int>(s);
-      if (tex.mipmaps()) UpdateMips(g, tex, format, internal, 0, tex.height() - 1, true);
+      if (tex.mipmaps()) UpdateMips(g, tex, format, 0, tex.height() - 1);
       LogGlError(("uploading the texture \"" + tex.name + "\"").c_str());
     } else {
       glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(slot)].name);
@@ -977,8 +987,7 @@ class GlesBackend final : public RenderBackend {
                         tex.Row(y0));
         tex.ClearDirty();
         if (tex.mipmaps()) {
-          UpdateMips(textures_[static_cast<size_t>(slot)], tex, format, internal, y0, y0 + rows - 1,
-                     false);
+          UpdateMips(textures_[static_cast<size_t>(slot)], tex, format, y0, y0 + rows - 1);
         }
         LogGlError(("updating the texture \"" + tex.name + "\"").c_str());
       }
@@ -1056,7 +1065,8 @@ class GlesBackend final : public RenderBackend {
   std::vector<GpuMesh> meshes_;
   std::vector<GpuTexture> textures_;
   std::vector<MeshVertex> staging_;
-  std::vector<uint8_t> rgba_;
+  static constexpr int kReadBandBytes = 256 * 1024;
+  std::vector<uint8_t> rgba_;  // one band of a read-back
 };
 
 }  // namespace

@@ -1,18 +1,10 @@
 #include "platform/Heap.h"
+#include "platform/OwnAllocator.h"
 
 #include <cstdlib>  // defines __GLIBC__ on glibc
 
 #if defined(__GLIBC__)
 #include <malloc.h>
-#endif
-
-// A sanitizer's allocator has its own heap: glibc's settings do not reach it.
-#if defined(__SANITIZE_ADDRESS__)
-#define DENIM_OWN_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-#define DENIM_OWN_ALLOCATOR 1
-#endif
 #endif
 
 namespace denim {

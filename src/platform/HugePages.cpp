@@ -1,4 +1,5 @@
 #include "platform/HugePages.h"
+#include "platform/OwnAllocator.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -7,15 +8,6 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #include <sys/mman.h>
-#endif
-
-// A sanitizer's allocator has its own heap: glibc's settings do not reach it.
-#if defined(__SANITIZE_ADDRESS__)
-#define DENIM_OWN_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-#define DENIM_OWN_ALLOCATOR 1
-#endif
 #endif
 
 namespace denim {

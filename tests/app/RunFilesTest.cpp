@@ -19,6 +19,7 @@
 #include "support/ChildProcess.h"
 #include "support/FileTestSupport.h"
 #include "support/RunDenim.h"
+#include "support/ScopedEnv.h"
 
 namespace denim {
 namespace {
@@ -53,27 +54,7 @@ std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std:
   return a;
 }
 
-// Sets an environment variable for one scope (the runs started in it inherit it).
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 std::string Folders(const TempDir& d) {
   return " --data-dir " + d / "data" + " --cache-dir " + d / "cache" + " --pictures-dir " +

@@ -9,6 +9,7 @@
 
 #include "platform/services/AdNetworkProfile.h"
 #include "support/FileTestSupport.h"
+#include "support/ScopedEnv.h"
 
 namespace denim {
 namespace {
@@ -78,15 +79,7 @@ TEST(AdErrorNamesTest, EveryCodeHasANameThatReadsBack) {
   }
 }
 
-// Sets an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) { ::setenv(name, value, 1); }
-  ~ScopedEnv() { ::unsetenv(name_); }
-
- private:
-  const char* name_;
-};
+using test::ScopedEnv;
 
 class AdSettingsTest : public ::testing::Test {
  protected:

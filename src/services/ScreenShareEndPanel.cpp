@@ -10,6 +10,7 @@
 #include "game/LevelManager.h"
 #include "platform/Camera.h"
 #include "platform/Files.h"
+#include "platform/Heap.h"
 #include "platform/Log.h"
 #include "platform/RectTransform.h"
 #include "platform/World.h"
@@ -166,6 +167,15 @@ std::string ScreenShareEndPanel::WritePhoto() {
   return path;
 }
 
+void ScreenShareEndPanel::LetGoOfTheEncode() {
+  // Once written, the full-size picture is needed only where the preview shows it; a half-size
+  // preview has its own copy.
+  if (t && (!generatedSprite || generatedSprite->texture != t)) t.reset();
+  // The encode's threads, their compressors and the PNG's bytes are freed by now but would stay
+  // resident around what the panel keeps until the next level's load.
+  ReturnFreedMemory();
+}
+
 void ScreenShareEndPanel::CapturePhoto(const RectTransform& rectT) {
   const float s = canvas->scaleFactor();
   const Vec2 screen = Camera::ScreenSize();
@@ -230,6 +240,7 @@ Sequence ScreenShareEndPanel::TakeScreenshotAndShare(Ref<RectTransform> rectT) {
   hud->SetActive(true);
   co_await Seconds{0.25f};
   WritePhoto();
+  LetGoOfTheEncode();
   StartSequence(LikesAnimations(likesTogo));
   Play("win");
   co_await Seconds{0.5f};
@@ -278,6 +289,7 @@ Sequence ScreenShareEndPanel::ShareScreen(Ref<RectTransform> rectT) {
   CaptureShare(*rectT);
   co_await NextFrame{};
   const std::string path = WritePhoto();
+  LetGoOfTheEncode();
   ShareRequest()
       .AddFile(path.empty() ? Files::CacheDir() + "/" + kPhotoName : path)
       .SetSubject(kSubject)

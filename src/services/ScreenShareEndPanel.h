@@ -88,6 +88,8 @@ class ScreenShareEndPanel : public Component {
   void StartEncode();
   // Waits for the encode and writes the photo file; its path, or "" when it was not written.
   std::string WritePhoto();
+  // Drops what the photo's encode left once its file is written.
+  void LetGoOfTheEncode();
 
   Sequence TakeScreenshotAndShare(Ref<RectTransform> rectT);
   Sequence ShareScreen(Ref<RectTransform> rectT);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "game/GameManager.h"
 #include "platform/Prefs.h"
@@ -58,6 +59,14 @@ TEST(LikesCountUp, SmoothstepOverThreeAndAHalfSecondsEndingOnTheTarget) {
   EXPECT_EQ(ScreenShareEndPanel::LikesAt(9, 1234), 1234);
   EXPECT_EQ(ScreenShareEndPanel::LikesAt(2, 0), 0);
   EXPECT_LT(ScreenShareEndPanel::LikesAt(0.5f, 1000), ScreenShareEndPanel::LikesAt(1, 1000));
+}
+
+// The width and height a PNG file's header gives; 0 x 0 when it has none.
+std::pair<int, int> PngSize(const std::filesystem::path& path) {
+  unsigned char h[24] = {};
+  std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(h), sizeof h);
+  auto at = [&](int i) { return (h[i] << 24) | (h[i + 1] << 16) | (h[i + 2] << 8) | h[i + 3]; };
+  return {at(16), at(20)};
 }
 
 class SharePanel : public GameFixture {
@@ -114,9 +123,8 @@ TEST_F(SharePanel, ThePhotoShowsTheFinalUiCountsTheLikesAndWritesAPrivateFile) {
   EXPECT_EQ(p.likesText->text, "0 Likes!");
   for (const std::string& t : likes) EXPECT_EQ(t, "0 Likes!");
   // The fixture's screen is the reference one: a 1080 x 1220 photo, shrunk to the preview.
-  ASSERT_TRUE(p.t);
-  EXPECT_EQ(p.t->width(), 1080);
-  EXPECT_EQ(p.t->height(), 1300 - 2 * p.cropHirhtValue);
+  EXPECT_EQ(PngSize(dir / "cache/shared img.png"),
+            std::make_pair(1080, 1300 - 2 * p.cropHirhtValue));
   const RectTransform* preview = p.previewImage->rectTransform();
   EXPECT_FLOAT_EQ(preview->sizeDelta.x, 1080);
   const float parentWidth =
@@ -203,8 +211,8 @@ TEST_F(SharePanel, SharingCapturesThePreviewAndLogsTheResult) {
   }
   EXPECT_EQ(results, 1u);
   const Vec2 holder = p.preiviewHolder->Size();
-  EXPECT_EQ(p.t->width(), static_cast<int>(holder.x));
-  EXPECT_EQ(p.t->height(), static_cast<int>(holder.y));
+  EXPECT_EQ(PngSize(c.file),
+            std::make_pair(static_cast<int>(holder.x), static_cast<int>(holder.y)));
   EXPECT_TRUE(p.nextLevelButtonsHolder->activeInHierarchy()) << "a failed share goes on";
 }
 
@@ -221,10 +229,33 @@ TEST_F(SharePanel, APhotoAndItsShareLeaveNoTextureToTheNextLevel) {
     Seconds(1);
     p.OnShareScreenButton();
     Frames(3);
-    EXPECT_GE(Texture::LiveCount(), atStart.back() + 2) << "the photo and the share made none";
+    EXPECT_GE(Texture::LiveCount(), atStart.back() + 1) << "the photo made no preview";
   }
   // The first level makes some art the first time it is asked for.
   for (size_t i = 2; i < atStart.size(); ++i) EXPECT_EQ(atStart[i], atStart[1]) << i;
+}
+
+// Shown as a half-size copy, the full-size photo and the share's capture go once their file is
+// written: only the copy stays for the rest of the level.
+TEST_F(SharePanel, AWrittenPhotoKeepsOnlyItsHalfSizePreview) {
+  ScreenShareEndPanel& p = Show();
+  p.OnScreenShootButtonPressed();
+  Frames(2);
+  ASSERT_TRUE(p.t && p.generatedSprite);
+  const std::weak_ptr<Texture> photo = p.t;
+  const TexturePtr shown = p.generatedSprite->texture;
+  ASSERT_NE(shown, p.t) << "the fixture's preview is a half-size copy";
+  EXPECT_EQ(shown->width(), p.t->width() / 2);
+  Seconds(1);
+  EXPECT_TRUE(photo.expired()) << "the full-size photo stays after its file is written";
+  EXPECT_EQ(p.previewImage->sprite->texture, shown);
+  EXPECT_FALSE(shown->Pixels().empty());
+  p.OnShareScreenButton();
+  Frames(1);
+  ASSERT_TRUE(p.t);
+  const std::weak_ptr<Texture> share = p.t;
+  Frames(2);
+  EXPECT_TRUE(share.expired()) << "the share's capture stays after its file is written";
 }
 
 // A missing pictures folder, then a disk that fails every write: one line for each failure,

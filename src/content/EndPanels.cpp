@@ -147,8 +147,7 @@ void FinalUi(Transform* panel, ScreenShareEndPanel* p, Transform* coinCounter) {
   const Vec2 shown = PreviewSizeFor(Camera::ScreenSize());
   Quiet(ui::MakeCard("PhotoMat", c, Place{kTop, {0, -kPhotoCentre}, shown + Vec2(2 * kMat)},
                      Color::Hex(0xF3E6F1)));
-  RectTransform* holder =
-      ui::Element("PreviewHolder", c, Place{kTop, {0, -kPhotoCentre}, shown});
+  RectTransform* holder = ui::Element("PreviewHolder", c, Place{kTop, {0, -kPhotoCentre}, shown});
   p->preiviewHolder = holder;
   Image* photo = Quiet(
       ui::MakeImage("PreviewImage", holder->transform(), Place{kCentre, {0, 0}, shown}, nullptr));

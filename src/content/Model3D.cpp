@@ -602,8 +602,8 @@ AnimationClipPtr MakeWalkClip() {
   for (int i = 0; i < keys; ++i) {
     const float t = i * dt;
     // The pose begins as the last step settles, so she never stands stiff.
-    const float p = Smooth(Model3D::kWalkLength - 0.15f,
-                           Model3D::kWalkLength + Model3D::kPoseLength - 0.1f, t);
+    const float p =
+        Smooth(Model3D::kWalkLength - 0.15f, Model3D::kWalkLength + Model3D::kPoseLength - 0.1f, t);
     const PoseAngles a = AddPose(WalkAngles(2 * kPi * dist[i] / stride, Envelope(t)), p);
     const Quat hipsRot = Rot(a.hips);
     const Quat thighLRot = Rot(a.thighL), thighRRot = Rot(a.thighR);

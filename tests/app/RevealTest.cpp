@@ -88,18 +88,20 @@ bool Red(Vec3 c) {
   return c.x > 150 && c.y < 90 && c.z < 100;
 }
 
-// How many rows, top to bottom, the indigo spans in the middle of the picture (the audience
-// at the sides is left out), counting a row with at least a few indigo pixels.
+// How many rows the jeans span: the longest run of rows with a few indigo pixels in the
+// middle of the picture (the audience at the sides is left out; a HUD icon above her waist is
+// a run of its own).
 int IndigoRows(const Texture& t) {
-  int top = -1, bottom = -1;
+  int best = 0, start = -1, last = -1;
   for (int y = 0; y < t.height(); ++y) {
     int n = 0;
     for (int x = t.width() / 4; x < t.width() * 3 / 4; x += 2) n += Indigo(Rgb(t, x, y));
     if (n < 6) continue;
-    if (top < 0) top = y;
-    bottom = y;
+    if (last < 0 || y - last > 4) start = y;
+    last = y;
+    best = std::max(best, last - start + 1);
   }
-  return top < 0 ? 0 : bottom - top + 1;
+  return best;
 }
 
 // The widest row of red: the sticker's width in pixels.

@@ -34,13 +34,19 @@ constexpr Vec2 kCentre{0.5f, 0.5f};
 // Where the photo starts and what its crop takes off, in UI units.
 constexpr float kPhotoBottom = 400;
 constexpr float kPhotoCropUnits = 40;
-// The photo frame's size in UI units: the full width, and tall enough for the model.
-constexpr Vec2 kPhotoFrame{1080, 1300};
-// Preview pictures shrink to this width inside the final card.
-constexpr float kPreviewWidth = 620;
-constexpr float kCardHeight = 1500;
-// The coins row of the final card, from its top.
-constexpr float kCoinsRow = 1070;
+// The photo frame's size in UI units: the full width, and from her shoes to her waist as she
+// poses at the catwalk's end (1080 x 1152 at full size, once the crop is off twice).
+constexpr Vec2 kPhotoFrame{1080, 1232};
+// Preview pictures shrink to this width inside the final card: over 1/sqrt(2) of a full
+// width photo, so the preview draws from the photo itself, not its half-size copy.
+constexpr float kPreviewWidth = 780;
+constexpr float kCardHeight = 1560;
+// The photo's centre and the coins row of the final card, from its top. The centre is a
+// whole pixel at half and full size, so the share's capture meets the photo's edges.
+constexpr float kPhotoCentre = 654;
+constexpr float kCoinsRow = 1145;
+// The lilac mat around the photo: outside the holder, so the share captures the photo alone.
+constexpr float kMat = 16;
 constexpr Color kFrameInk = Color::Hex(0xFFFFFF);
 
 SceneObject* Hidden(SceneObject* o) {
@@ -136,16 +142,15 @@ void FinalUi(Transform* panel, ScreenShareEndPanel* p, Transform* coinCounter) {
                       Pictures::Heart(), ui::kAccent));
   p->likesText = ui::MakeText("LikesText", c, Place{{0, 1}, {400, -80}, {500, 110}, {0, 1}},
                               "0 Likes!", 66, ui::kInk, TextAnchor::MiddleLeft);
-  // The photo in a white frame; the share button captures this frame.
-  Image* holder =
-      ui::MakeCard("PreviewHolder", c, Place{kTop, {0, -620}, {680, 780}}, Color::Hex(0xF3E6F1));
-  Quiet(holder);
-  p->preiviewHolder = holder->rectTransform();
-  RectTransform* fit =
-      ui::Element("PreviewFit", holder->transform(), Place{kCentre, {0, 0}, {kPreviewWidth, 720}});
-  Image* photo =
-      Quiet(ui::MakeImage("PreviewImage", fit->transform(),
-                          Place{kTop, {0, 0}, {kPreviewWidth, 720}, {0.5f, 1}}, nullptr));
+  // The photo on a mat. The holder is the size the photo shows at, so the share button
+  // captures the photo and nothing else; the photo shrinks to the holder's width.
+  const Vec2 shown = PreviewSizeFor(Camera::ScreenSize());
+  Quiet(ui::MakeCard("PhotoMat", c, Place{kTop, {0, -kPhotoCentre}, shown + Vec2(2 * kMat)},
+                     Color::Hex(0xF3E6F1)));
+  RectTransform* holder = ui::Element("PreviewHolder", c, Place{kTop, {0, -kPhotoCentre}, shown});
+  p->preiviewHolder = holder;
+  Image* photo = Quiet(
+      ui::MakeImage("PreviewImage", holder->transform(), Place{kCentre, {0, 0}, shown}, nullptr));
   photo->preserveAspect = false;
   p->previewImage = photo;
   // The coins of the level.
@@ -223,6 +228,21 @@ WinPanel* BuildWinPanel(Transform* root, Transform* coinCounter, SceneObject*& o
   return win;
 }
 }  // namespace
+
+Vec2 PhotoFrameSize() {
+  return kPhotoFrame;
+}
+
+Vec2 PreviewSizeFor(Vec2 screen) {
+  const float s = std::min(screen.x / 1080.0f, screen.y / 1920.0f);
+  const PhotoNumbers n = PhotoNumbersFor(screen);
+  const Rect r = ScreenShareEndPanel::PhotoRect(kPhotoFrame, s, n.crop, n.bottomCut, screen);
+  const Vec2 photo(std::trunc(r.width), std::trunc(r.height) - static_cast<float>(n.crop));
+  if (photo.x <= 0 || photo.y <= 0) return {kPreviewWidth, kPreviewWidth};
+  // The panel shrinks a photo wider than the holder to its width and never enlarges one.
+  const float scale = photo.x > kPreviewWidth ? kPreviewWidth / photo.x : 1.0f;
+  return photo * scale;
+}
 
 PhotoNumbers PhotoNumbersFor(Vec2 screen) {
   const float s = std::min(screen.x / 1080.0f, screen.y / 1920.0f);

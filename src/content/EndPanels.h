@@ -33,5 +33,10 @@ struct PhotoNumbers {
   int bottomCut = 250;  // bottomCutArea: the photo starts bottomCut + 150 px up
 };
 PhotoNumbers PhotoNumbersFor(Vec2 screen);
+// The photo frame's size (ScreenRect, UI units).
+Vec2 PhotoFrameSize();
+// The size the photo shows at in the final card (UI units) on that screen: the share panel's
+// holder is authored to it, so the share captures the photo alone.
+Vec2 PreviewSizeFor(Vec2 screen);
 
 }  // namespace denim

@@ -47,6 +47,11 @@ namespace {
 constexpr Vec3 kCatwalk{0, 0, 0};
 constexpr Vec3 kDesign{-16, 0, 0};
 constexpr Vec3 kStartArea{-32, 0, 0};
+// The catwalk camera, and where her walk ends (z of her hips): 1.6 units from the lens, so
+// at the pose her jeans are over half the screen's height.
+constexpr float kCatwalkPoseZ = 1.1f;
+constexpr Vec3 kCatwalkCamera{0, 0.6f, -0.52f};
+constexpr Vec3 kCatwalkLookAt{0, 0.49f, kCatwalkPoseZ};
 constexpr int kAudiencePerRow = 5;
 constexpr int kAudienceColors = 8;
 
@@ -244,12 +249,14 @@ CharcterHolder* BuildDesignModel(Managers& m, Transform*& inGameCamPos) {
   p->settings.loop = true;
   p->settings.duration = 1;
   p->settings.bursts.clear();
-  p->settings.rateOverTime = 24;
   p->settings.startColor = Color::White();
   p->settings.gravity = 0.4f;
   p->settings.startSpeed = 0.6f;
   p->settings.coneAngle = 180;
-  p->settings.shapeRadius = 0.45f;
+  // Fine glints: at the pose she is close to the lens, and they must not hide the design.
+  p->settings.startSize = 0.035f;
+  p->settings.rateOverTime = 14;
+  p->settings.shapeRadius = 0.5f;
   sparkles->SetActive(false);
   holder->objectsToctivate.push_back(sparkles);
   inGameCamPos = Placement("InGameCamPos", place->transform(), kDesign + Vec3(0, 0.78f, 2.3f),
@@ -275,10 +282,14 @@ StageHolder* BuildCatwalkStage() {
       }
     }
   }
-  holder->cameraPos = Placement("CatwalkCamPos", stage->transform(),
-                                kCatwalk + Vec3(0, 1.45f, -2.6f), kCatwalk + Vec3(0, 0.9f, 4))
+  // The camera waits low and close at the near end of the runway: she walks in whole, and
+  // where her walk ends her jeans fill the frame from waist to shoes, front on.
+  holder->cameraPos = Placement("CatwalkCamPos", stage->transform(), kCatwalk + kCatwalkCamera,
+                                kCatwalk + kCatwalkLookAt)
                           ->transform();
-  holder->modelStartPos = Make("ModelStartPos", stage->transform(), {0, 0, 6.5f})->transform();
+  holder->modelStartPos =
+      Make("ModelStartPos", stage->transform(), {0, 0, kCatwalkPoseZ + Model3D::kWalkDistance})
+          ->transform();
   holder->cameraShutterSound = Source("CameraShutter", stage->transform(), "shutter");
   auto* flashes = stage->AddComponent<CameraFlashes>();
   flashes->shutter = holder->cameraShutterSound;

@@ -530,16 +530,62 @@ float FootLowest(Quat hips, int thigh, Quat thighRot, int shin, Quat shinRot) {
 
 // 0 at rest, 1 in full stride: she sets off and comes to a stop with her feet together.
 float Envelope(float t) {
-  return Smooth(0.0f, 0.45f, t) *
-         (1 - Smooth(Model3D::kWalkLength - 0.55f, Model3D::kWalkLength, t));
+  return Smooth(0.0f, 0.35f, t) *
+         (1 - Smooth(Model3D::kWalkLength - 0.45f, Model3D::kWalkLength, t));
+}
+
+// The bones' angles (pitch, yaw, roll in degrees) of one moment of the clip.
+struct PoseAngles {
+  Vec3 hips{0}, spine{0}, chest{0}, thighL{0}, thighR{0}, shinL{0}, shinR{0}, armL{0}, armR{0};
+};
+
+// A step of the walk at phase `ph`, `e` of the full stride.
+PoseAngles WalkAngles(float ph, float e) {
+  const float s = std::sin(ph), c = std::cos(ph);
+  const float thighAmp = 19.0f * e;
+  auto knee = [&](float phase) {
+    const float k = std::max(0.0f, std::cos(phase + 0.35f));
+    return -(4.0f + 48.0f * k * k) * e;
+  };
+  PoseAngles a;
+  // A catwalk sway: the hips roll over the standing leg and twist with the stride.
+  a.hips = {0, 6.0f * e * s, 4.0f * e * c};
+  a.spine = {2.0f * e, -5.0f * e * s, -2.5f * e * c};
+  a.chest = {0, -2.0f * e * s, -1.5f * e * c};
+  a.thighL = {thighAmp * s, 0, -4.0f * e * c};
+  a.thighR = {-thighAmp * s, 0, -4.0f * e * c};
+  a.shinL = {knee(ph), 0, 0};
+  a.shinR = {knee(ph + kPi), 0, 0};
+  a.armL = {-16.0f * e * s, 0, 4.0f};
+  a.armR = {16.0f * e * s, 0, -4.0f};
+  return a;
+}
+
+// The pose she strikes at the end, `p` of the way in: her weight on the left leg with that
+// hip popped up and turned a little, the right knee eased forward across, the chest kept to
+// the camera and the left hand out at her hip. Small turns, so the jeans stay front on.
+PoseAngles AddPose(PoseAngles a, float p) {
+  a.hips += p * Vec3(0, 10.0f, 5.0f);
+  a.spine += p * Vec3(0, -7.0f, -3.5f);
+  a.chest += p * Vec3(0, -3.0f, -1.5f);
+  a.thighL += p * Vec3(0, 0, -5.0f);
+  a.thighR += p * Vec3(9.0f, 0, -2.0f);
+  a.shinR += p * Vec3(-18.0f, 0, 0);
+  a.armL += p * Vec3(-8.0f, 0, 26.0f);
+  a.armR += p * Vec3(3.0f, 0, -4.0f);
+  return a;
+}
+
+Quat Rot(Vec3 angles) {
+  return Euler(angles.x, angles.y, angles.z);
 }
 
 AnimationClipPtr MakeWalkClip() {
   auto clip = std::make_shared<AnimationClip>();
   clip->name = "Walk";
-  clip->length = Model3D::kWalkLength;
+  clip->length = Model3D::kWalkLength + Model3D::kPoseLength;
   clip->loop = false;
-  const int keys = 91;
+  const int keys = 61;
   const float dt = clip->length / (keys - 1);
   // Distance so far, from the speed envelope, scaled to the walk distance.
   std::vector<float> dist(keys, 0);
@@ -555,20 +601,13 @@ AnimationClipPtr MakeWalkClip() {
   for (int b = 0; b < kBones; ++b) tracks[b].path = BonePath(b);
   for (int i = 0; i < keys; ++i) {
     const float t = i * dt;
-    const float e = Envelope(t);
-    const float ph = 2 * kPi * dist[i] / stride;
-    const float s = std::sin(ph), c = std::cos(ph);
-    const float thighAmp = 19.0f * e;
-    const float thighL = thighAmp * s, thighR = -thighAmp * s;
-    auto knee = [&](float phase) {
-      const float k = std::max(0.0f, std::cos(phase + 0.35f));
-      return -(4.0f + 48.0f * k * k) * e;
-    };
-    const Quat hipsRot = Euler(0, 6.0f * e * s, 4.0f * e * c);
-    const Quat thighLRot = Euler(thighL, 0, -4.0f * e * c);
-    const Quat thighRRot = Euler(thighR, 0, -4.0f * e * c);
-    const Quat shinLRot = Euler(knee(ph), 0, 0);
-    const Quat shinRRot = Euler(knee(ph + kPi), 0, 0);
+    // The pose begins as the last step settles, so she never stands stiff.
+    const float p =
+        Smooth(Model3D::kWalkLength - 0.15f, Model3D::kWalkLength + Model3D::kPoseLength - 0.1f, t);
+    const PoseAngles a = AddPose(WalkAngles(2 * kPi * dist[i] / stride, Envelope(t)), p);
+    const Quat hipsRot = Rot(a.hips);
+    const Quat thighLRot = Rot(a.thighL), thighRRot = Rot(a.thighR);
+    const Quat shinLRot = Rot(a.shinL), shinRRot = Rot(a.shinR);
     // Keep the lower foot on the ground: the hips ride up and down with the legs.
     const float lowest = std::min(FootLowest(hipsRot, kThighL, thighLRot, kShinL, shinLRot),
                                   FootLowest(hipsRot, kThighR, thighRRot, kShinR, shinRRot));
@@ -579,16 +618,15 @@ AnimationClipPtr MakeWalkClip() {
     };
     tracks[kHips].positionTimes.push_back(t);
     tracks[kHips].positions.push_back(hips);
-    // A catwalk sway: the hips roll over the standing leg and twist with the stride.
     key(kHips, hipsRot);
-    key(kSpine, Euler(2.0f * e, -5.0f * e * s, -2.5f * e * c));
-    key(kChest, Euler(0, -2.0f * e * s, -1.5f * e * c));
+    key(kSpine, Rot(a.spine));
+    key(kChest, Rot(a.chest));
     key(kThighL, thighLRot);
     key(kThighR, thighRRot);
     key(kShinL, shinLRot);
     key(kShinR, shinRRot);
-    key(kArmL, Euler(-16.0f * e * s, 0, 4.0f));
-    key(kArmR, Euler(16.0f * e * s, 0, -4.0f));
+    key(kArmL, Rot(a.armL));
+    key(kArmR, Rot(a.armR));
   }
   clip->tracks = std::move(tracks);
   return clip;

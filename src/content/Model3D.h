@@ -26,16 +26,20 @@ struct ModelParts {
   SceneObject* root = nullptr;           // carries the Animator; place and turn this one
   SkinnedMeshRenderer* body = nullptr;   // skin, top, hair, shoes: one atlas material
   SkinnedMeshRenderer* jeans = nullptr;  // waist to ankles; uv = denim, uv2 = unwrap
-  Animator* animator = nullptr;          // disabled; enabling it plays the walk once
+  Animator* animator = nullptr;          // disabled; enabling it plays the walk and pose once
 };
 
 namespace Model3D {
 
 // Height of the model, for framing cameras (top of the bun).
 constexpr float kModelHeight = 1.80f;
-// How far the walk carries her along -z, and how long it takes (seconds).
-constexpr float kWalkDistance = 3.0f;
-constexpr float kWalkLength = 3.0f;
+// How far the walk carries her along -z, and how long it takes (seconds): a few brisk steps
+// up to the camera, done well before the share panel shows 2.5 s in.
+constexpr float kWalkDistance = 1.2f;
+constexpr float kWalkLength = 1.3f;
+// Then she strikes a pose (a turn of the hips, a hand out at the hip) and holds it: the clip
+// ends kPoseLength after the walk, on the pose.
+constexpr float kPoseLength = 0.6f;
 
 // Bone names under the root (paths for the clip): "Hips", "Hips/Spine", "Hips/Spine/Chest",
 // "Hips/ThighL", "Hips/ThighL/ShinL", "Hips/ThighR", "Hips/ThighR/ShinR" and the arms

@@ -144,15 +144,15 @@ void DressCatwalk(StageHolder* stage, Camera* camera) {
     Log::Error("scene dressing: no catwalk stage or camera; the catwalk stays plain");
     return;
   }
-  // The stage stands at the world origin; its camera looks along +z from z = -2.6, she comes
-  // out of the arch at z = 9.5. Lights flank the arch, balloons float over the audience rows
+  // The stage stands at the world origin; its camera looks along +z from low at z = -0.5,
+  // the arch stands at z = 9.5. Lights flank the arch, balloons float over the audience rows
   // and sparkles hang by the arch's top, all clear of her path and of the HUD.
   Transform* t = stage->transform();
   BuildStageLight(t, {-1.45f, 0, 8.6f}, ui::kAccent, 40);
   BuildStageLight(t, {1.45f, 0, 8.6f}, ui::kMint, -40);
-  BuildBalloon(t, {-2.1f, 2.2f, 5.6f}, Color::Hex(0xFFB3C8));
+  BuildBalloon(t, {-1.85f, 2.2f, 5.6f}, Color::Hex(0xFFB3C8));
   BuildBalloon(t, {-1.7f, 2.6f, 8.0f}, Color::Hex(0xB9A7F2));
-  BuildBalloon(t, {2.2f, 2.3f, 6.0f}, Color::Hex(0xA8E6CF));
+  BuildBalloon(t, {1.9f, 2.3f, 6.0f}, Color::Hex(0xA8E6CF));
   BuildBalloon(t, {1.7f, 2.7f, 8.3f}, Color::Hex(0xFFD98E));
   BuildSparkle(t, {-0.8f, 2.95f, 9.2f}, 0.3f);
   BuildSparkle(t, {0.9f, 2.8f, 9.2f}, 0.25f);

@@ -116,8 +116,8 @@ void LevelAfterLevel::SavesTheLevelFirstAndItsCoinsTwoAndAHalfSecondsLater() {
 void LevelAfterLevel::ThePhotoHasThePhotoRectanglesSizeAndIsShared() {
   const float s = std::min(kWidth / 1080.0f, kHeight / 1920.0f);
   const PhotoNumbers n = PhotoNumbersFor(Vec2(kWidth, kHeight));
-  const Rect r =
-      ScreenShareEndPanel::PhotoRect({1080, 1300}, s, n.crop, n.bottomCut, Vec2(kWidth, kHeight));
+  const Rect r = ScreenShareEndPanel::PhotoRect(PhotoFrameSize(), s, n.crop, n.bottomCut,
+                                                Vec2(kWidth, kHeight));
   int photos = 0;
   for (const Json& e : Of(Trace(), "file")) {
     if (e["path"] != "cache/shared img.png") continue;

@@ -124,14 +124,16 @@ TEST_F(Model3DTest, JeansSecondUvUnwrapsWithoutOverlap) {
   EXPECT_GT(covered, n * n / 3);
 }
 
-TEST_F(Model3DTest, WalkSwingsTheLegsAndCarriesHerTowardsTheCamera) {
+TEST_F(Model3DTest, WalkSwingsTheLegsCarriesHerTowardsTheCameraAndEndsInAPose) {
   ModelParts m = BuildModel(nullptr, "Model");
   Transform* thigh = m.root->transform()->Find("Hips/ThighL");
   Transform* hips = m.root->transform()->Find("Hips");
+  Transform* arm = m.root->transform()->Find("Hips/Spine/Chest/ArmL");
   Mesh bind;
   m.jeans->BakeMesh(bind);
   const Quat rest = thigh->localRotation;
-  m.animator->Sample(1.25f);
+  const Quat hipsRest = hips->localRotation;
+  m.animator->Sample(Model3D::kWalkLength / 2);
   EXPECT_GT(std::abs(glm::angle(thigh->localRotation * glm::inverse(rest))), glm::radians(8.0f));
   Mesh stride;
   m.jeans->BakeMesh(stride);
@@ -140,14 +142,20 @@ TEST_F(Model3DTest, WalkSwingsTheLegsAndCarriesHerTowardsTheCamera) {
   for (size_t i = 0; i < bind.VertexCount(); ++i) {
     moved = std::max(moved, glm::length(stride.positions[i] - bind.positions[i]));
   }
-  EXPECT_GT(moved, 0.5f);  // she walked, and the legs bent
-  // Towards -z, about the walk distance, and standing still with her feet together at the end.
-  m.animator->Sample(Model3D::kWalkLength + 1);
+  EXPECT_GT(moved, 0.3f);  // she walked, and the legs bent
+  // Towards -z, the walk distance, then a pose held to the clip's end and after: the hips
+  // turned and the left arm out, still front on (under 15 degrees of turn).
+  const float end = Model3D::kWalkLength + Model3D::kPoseLength;
+  m.animator->Sample(end + 1);
   EXPECT_NEAR(hips->localPosition.z, -Model3D::kWalkDistance, 0.01f);
-  EXPECT_LT(std::abs(glm::angle(thigh->localRotation)), glm::radians(1.0f));
+  const float turn = std::abs(glm::angle(hips->localRotation * glm::inverse(hipsRest)));
+  EXPECT_GT(turn, glm::radians(6.0f));
+  EXPECT_LT(turn, glm::radians(15.0f));
+  EXPECT_GT(std::abs(glm::angle(arm->localRotation)), glm::radians(20.0f));
   EXPECT_FALSE(WalkClip()->loop);
-  // Feet stay near the ground all the way (no sinking, no floating).
-  for (float t = 0; t < Model3D::kWalkLength; t += 0.1f) {
+  EXPECT_NEAR(WalkClip()->length, end, 1e-4f);
+  // Feet stay near the ground all the way (no sinking, no floating), pose included.
+  for (float t = 0; t <= end + 0.05f; t += 0.1f) {
     m.animator->Sample(t);
     Mesh body;
     m.body->BakeMesh(body);

@@ -122,9 +122,9 @@ TEST_F(SharePanel, ThePhotoShowsTheFinalUiCountsTheLikesAndWritesAPrivateFile) {
   const std::vector<std::string> likes = Texts("LikesText");
   EXPECT_EQ(p.likesText->text, "0 Likes!");
   for (const std::string& t : likes) EXPECT_EQ(t, "0 Likes!");
-  // The fixture's screen is the reference one: a 1080 x 1220 photo, shrunk to the preview.
+  // The fixture's screen is the reference one: a full-width photo, shrunk to the preview.
   EXPECT_EQ(PngSize(dir / "cache/shared img.png"),
-            std::make_pair(1080, 1300 - 2 * p.cropHirhtValue));
+            std::make_pair(1080, static_cast<int>(p.screenRect->Size().y) - 2 * p.cropHirhtValue));
   const RectTransform* preview = p.previewImage->rectTransform();
   EXPECT_FLOAT_EQ(preview->sizeDelta.x, 1080);
   const float parentWidth =

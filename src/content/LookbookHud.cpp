@@ -65,7 +65,7 @@ void LargeView(Transform* holder, LookbookGrid* grid) {
   Ref<LookbookGrid> ref(grid);
   area->gameObject()->AddComponent<Button>()->onClick.AddListener([ref] { ref->OnLargePressed(); });
   Image* photo = ui::MakeImage("LookbookLargePhoto", area->transform(),
-                               Place{{0.5f, 0.5f}, {0, 40}, {880, 1160}}, nullptr, Color::White());
+                               Place{{0.5f, 0.5f}, {0, 10}, {860, 1080}}, nullptr, Color::White());
   photo->preserveAspect = true;
   photo->raycastTarget = false;
   Text* caption = ui::MakeText("LookbookLargeCaption", area->transform(),

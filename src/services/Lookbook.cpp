@@ -77,6 +77,15 @@ std::vector<LookbookEntry> Named(const std::string& folder, const std::vector<st
   return out;
 }
 
+// A name as a log line can show it: a control character of a planted name cannot start a line
+// of its own.
+std::string Printable(std::string name) {
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  return name;
+}
+
 // A name the writer leaves while it works: ".<name>.tmp-...". Ours, never a photo.
 bool IsTemporary(const std::string& name) {
   return name.size() > 1 && name[0] == '.' && name.find(".tmp-") != std::string::npos;
@@ -189,7 +198,7 @@ std::vector<LookbookEntry> Lookbook::List() {
     LookbookEntry e;
     if (IsTemporary(name)) continue;
     if (!ParseName(name, e.sequence, e.customer)) {
-      Log::Line("lookbook: skipped " + name + ": not a photo of the lookbook");
+      Log::Line("lookbook: skipped " + Printable(name) + ": not a photo of the lookbook");
       continue;
     }
     e.path = folder + "/" + name;

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,7 @@ TEST_F(LookbookFiles, ADamagedOrForeignFileIsSkippedWithOneLineAndLeftAlone) {
       {"empty", Lookbook::FileName(3, 3), ""},
       {"text", Lookbook::FileName(3, 3), "not a picture at all"},
       {"a foreign name", "holiday.png", good},
+      {"a name with a new line", "x\nphoto: shown", good},
       {"a foreign number", "photo-0000000x-customer-3.png", good},
       {"no sequence", "photo-00000000-customer-3.png", good},
       {"a folder", Lookbook::FileName(3, 3), "DIR"},
@@ -149,7 +151,9 @@ TEST_F(LookbookFiles, ADamagedOrForeignFileIsSkippedWithOneLineAndLeftAlone) {
     EXPECT_EQ(photos[1].customer, 1);
     const std::vector<std::string> lines = Lines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find(c.name), std::string::npos) << lines[0];
+    std::string shown = c.name;
+    std::replace(shown.begin(), shown.end(), '\n', '?');
+    EXPECT_NE(lines[0].find(shown), std::string::npos) << lines[0];
     struct stat st {};
     EXPECT_EQ(::lstat(path.c_str(), &st), 0) << "what is not ours is not removed";
   }

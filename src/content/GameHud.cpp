@@ -223,7 +223,7 @@ void Choosers(Transform* hud, UIManager* m, const std::vector<Color>& swatches) 
 
 void Holders(Transform* hud, UIManager* m) {
   Image* levels =
-      ui::MakeCard("LevelSelectionHolder", hud, Place{{0.5f, 0.5f}, {0, 0}, {820, 900}});
+      ui::MakeCard("LevelSelectionHolder", hud, Place{{0.5f, 0.5f}, {0, 0}, {960, 1360}});
   ui::MakeText("LevelSelectionTitle", levels->transform(), Place{kTop, {0, -90}, {700, 100}},
                "Customers", 64);
   m->levelSelectionHolder = Hidden(levels->gameObject());

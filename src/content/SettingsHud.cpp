@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/AudioManagerMain.h"
+#include "content/LookbookHud.h"
 #include "content/Pictures.h"
 #include "content/SettingsArt.h"
 #include "content/UiBuild.h"
@@ -64,12 +65,12 @@ void Caption(const std::string& name, Transform* card, Vec2 at, const std::strin
   ui::MakeText(name, card, Place{kTopLeft, at, {180, 50}}, text, 36, kIconTint);
 }
 
-// The level-selection holder gets its close control; the music is muffled while it is open.
+// The level-selection holder gets the lookbook and its close control; the music is muffled while it
+// is open.
 void LevelSelectionClose(UIManager* m) {
   SceneObject* holder = m->levelSelectionHolder.Live();
   UiSystem::TrackVisibility(holder->name);
-  ui::MakeText("LevelSelectionNote", holder->transform(), Place{{0.5f, 0.5f}, {0, 40}, {700, 300}},
-               "More customers are\non their way!", 56);
+  BuildLookbook(holder);
   Ref<SceneObject> ref(holder);
   ui::MakeIconButton("LevelSelectionCloseButton", holder->transform(),
                      Place{{1, 1}, {-36, -36}, {120, 120}, {1, 1}}, SettingsArt::Close(),

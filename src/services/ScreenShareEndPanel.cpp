@@ -21,6 +21,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "services/AdsManager.h"
+#include "services/Lookbook.h"
 #include "ui/UIManager.h"
 
 namespace denim {
@@ -150,7 +151,7 @@ void ScreenShareEndPanel::StartEncode() {
   });
 }
 
-std::string ScreenShareEndPanel::WritePhoto() {
+std::string ScreenShareEndPanel::WritePhoto(bool keepInLookbook) {
   if (!encoding_.valid()) return "";
   const EncodedPhoto photo = encoding_.get();
   if (photo.png.empty()) return "";
@@ -163,8 +164,13 @@ std::string ScreenShareEndPanel::WritePhoto() {
   // read, and a wait of the disk's would stall the frame that writes it.
   options.durable = false;
   // WriteAtomic says why in one line when it fails; the panel goes on with its preview.
-  if (!Files::WriteAtomic(path, photo.png, options)) return "";
-  return path;
+  const bool written = Files::WriteAtomic(path, photo.png, options);
+  // After the photo file, so its trace line keeps its place; the lookbook says its own failure.
+  if (keepInLookbook) {
+    const int32_t customer = GameManager::instance ? GameManager::instance->currentLevel : 0;
+    Lookbook::Add(photo.png, photo.width, photo.height, customer);
+  }
+  return written ? path : "";
 }
 
 void ScreenShareEndPanel::LetGoOfTheEncode() {
@@ -239,7 +245,7 @@ Sequence ScreenShareEndPanel::TakeScreenshotAndShare(Ref<RectTransform> rectT) {
   finalUIHolder->SetActive(true);
   hud->SetActive(true);
   co_await Seconds{0.25f};
-  WritePhoto();
+  WritePhoto(true);
   LetGoOfTheEncode();
   StartSequence(LikesAnimations(likesTogo));
   Play("win");

@@ -87,7 +87,8 @@ class ScreenShareEndPanel : public Component {
   // Encodes `t` as PNG on another thread.
   void StartEncode();
   // Waits for the encode and writes the photo file; its path, or "" when it was not written.
-  std::string WritePhoto();
+  // `keepInLookbook`: the level's photo, also kept in the lookbook.
+  std::string WritePhoto(bool keepInLookbook = false);
   // Drops what the photo's encode left once its file is written.
   void LetGoOfTheEncode();
 

@@ -1,9 +1,10 @@
 // Kills the game with SIGKILL at moments of a level's end read off its trace as it runs, and
 // reads the store as the next launch does: the level and coins are those of the last completed
 // save (the level first, its coins 2.5 s later), never lower, never torn; a kill during a
-// rewarded ad pays its 300 coins once or not at all. Half the kills are aimed between the
-// level's save and its coins' (each tried again until one lands there), half fall anywhere in
-// the second half of the run. A handful of kills run with the tests; for a soak run
+// rewarded ad pays its 300 coins once or not at all; every photo the lookbook names is whole. Half
+// the kills are aimed between the level's save and its coins' (each tried again until one lands
+// there), half fall anywhere in the second half of the run. A handful of kills run with the tests;
+// for a soak run
 //   DENIM_KILLS=100 build/debug/tests/test_app --gtest_filter='KillAtTheLevelEnd.*'
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 
 #include "platform/Prefs.h"
 #include "platform/Trace.h"
+#include "services/Lookbook.h"
 #include "support/ChildProcess.h"
 #include "support/FileTestSupport.h"
 #include "support/TraceReader.h"
@@ -213,10 +215,25 @@ class KillAtTheLevelEnd : public ::testing::Test {
   bool KillOnce(const std::string& script, int64_t frame, bool afterLevelSave, int payout,
                 const std::string& what) {
     KillAt(script, frame, afterLevelSave);
+    CheckLookbook(what);
     const Progress now = Read();
     const bool between = now.level != last_.level && now.coins == last_.coins;
     last_ = CheckStep(last_, now, payout, what);
     return between;
+  }
+
+  // Every photo the lookbook names is whole, whenever the kill came: a half-written one is
+  // only ever a temporary file.
+  void CheckLookbook(const std::string& what) {
+    const std::string folder = dir / "data/lookbook";
+    for (const std::string& name : test::ListDir(folder)) {
+      int64_t sequence = 0;
+      int32_t customer = 0;
+      if (!Lookbook::ParseName(name, sequence, customer)) continue;
+      const std::optional<std::string> bytes = test::ReadFile(folder + "/" + name);
+      std::string why;
+      EXPECT_TRUE(bytes && Lookbook::LooksWhole(*bytes, why)) << what << ": " << name << " " << why;
+    }
   }
 
   // One run's change: nothing, the level alone, or the level and its coins.

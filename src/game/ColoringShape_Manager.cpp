@@ -84,7 +84,8 @@ Vec3 ColoringShape_Manager::GlideAim(Vec3 targetMiddle) const {
   const Vec3 from = mainCamera->transform()->Position(), brushAt = brushHolder->Position();
   const float endZ = targetMiddle.z + CameraRig::kNear;
   const float along = (endZ - from.z) / (brushAt.z - from.z);
-  if (!std::isfinite(along) || along <= 0) return targetMiddle;  // brush level with the camera
+  // Any point of that line will do, back or forth, short of the brush itself.
+  if (!std::isfinite(along) || along >= 1) return targetMiddle;
   const Vec3 end = from + along * (brushAt - from);
   return end - Vec3(0, 0, CameraRig::kNear);
 }

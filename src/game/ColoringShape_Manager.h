@@ -1,8 +1,7 @@
 // The brush painting stage: a 3D brush follows the finger (from the touch-down on), a ray from
 // it along world -z finds a paint target, the camera glides close to it keeping it under the
 // finger, and after 0.6 s every frame paints a dab of the chosen colour at the hit's second-UV
-// coordinate. After `stepTime` seconds of brush time
-// over paint targets the next button shows.
+// coordinate. After `stepTime` seconds of brush time over paint targets the next button shows.
 #pragma once
 
 #include <vector>

@@ -58,7 +58,7 @@ void BM_Dab(benchmark::State& state) {
 }
 BENCHMARK(BM_Dab)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);
 
-// The slow path: a see-through colour over see-through pixels, weighed by both alphas.
+// A see-through colour over see-through pixels: the colour mixed by the cover, the alpha kept.
 void BM_DabSeeThrough(benchmark::State& state) {
   RunDab(state, Color(1, 1, 1, 0.5f), Color(0.9f, 0.2f, 0.4f, 0.8f));
 }

@@ -5,10 +5,6 @@
 
 namespace denim {
 
-namespace {
-constexpr float kNear = 0.5f;  // world units in front of the target along +z
-}  // namespace
-
 void CameraRig::Start() {
   SetUpStartPos();
 }

@@ -13,6 +13,8 @@ class Camera;
 
 class CameraRig : public Component {
  public:
+  static constexpr float kNear = 0.5f;  // world units in front of a target along +z
+
   Ref<Camera> myCam;
   Vec3 startPos{0, 0, 0};  // where ReturntoOriginale takes the camera
 
@@ -20,7 +22,7 @@ class CameraRig : public Component {
 
   // startPos = this object's world position (the rig sits on the camera's object).
   void SetUpStartPos();
-  // To (x, y, z + 0.5) of `value` over 0.65 s.
+  // To (x, y, z + kNear) of `value` over 0.65 s.
   void MoveNearPos(Vec3 value);
   // To (x, y, z + 0.5) of `value`'s world position over 0.5 s.
   void MoveNearTrans(Transform* value);

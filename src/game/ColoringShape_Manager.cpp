@@ -1,5 +1,7 @@
 #include "game/ColoringShape_Manager.h"
 
+#include <cmath>
+
 #include "game/CameraRig.h"
 #include "platform/Camera.h"
 #include "platform/ContentError.h"
@@ -50,16 +52,11 @@ void ColoringShape_Manager::Update() {
   if (Input::IsPointerOverUI(first.fingerId)) return;
   touch = first;
   switch (touch.phase) {
-    case TouchPhase::Began:
-      break;
-    case TouchPhase::Moved: {
-      castdistance = glm::distance(mainCamera->transform()->Position(), brushHolder->Position());
-      newPos = mainCamera->ScreenToWorldPoint(Vec3(touch.position, castdistance));
-      const Vec3 at = brushHolder->Position();
-      brushHolder->SetPosition(Vec3(newPos.x, newPos.y, at.z));
+    case TouchPhase::Began:  // the brush goes to the finger at once: a press paints what it is on
+    case TouchPhase::Moved:
+      FollowFinger();
       Paint();
       break;
-    }
     case TouchPhase::Stationary:
       Paint();
       break;
@@ -70,6 +67,27 @@ void ColoringShape_Manager::Update() {
       StopPainting();
       break;
   }
+}
+
+void ColoringShape_Manager::FollowFinger() {
+  castdistance = glm::distance(mainCamera->transform()->Position(), brushHolder->Position());
+  newPos = mainCamera->ScreenToWorldPoint(Vec3(touch.position, castdistance));
+  const Vec3 at = brushHolder->Position();
+  brushHolder->SetPosition(Vec3(newPos.x, newPos.y, at.z));
+}
+
+// Where the close-up glide aims: as near the target as the rig goes (kNear in front of its
+// middle), on the line from the camera through the brush. The camera keeps its rotation, so
+// sliding along that line keeps the brush, and the sticker under it, under the finger; aiming
+// at the target's middle instead would slide the sticker to the middle of the screen.
+Vec3 ColoringShape_Manager::GlideAim(Vec3 targetMiddle) const {
+  const Vec3 from = mainCamera->transform()->Position(), brushAt = brushHolder->Position();
+  const float endZ = targetMiddle.z + CameraRig::kNear;
+  const float along = (endZ - from.z) / (brushAt.z - from.z);
+  // Any point of that line will do, back or forth, short of the brush itself.
+  if (!std::isfinite(along) || along >= 1) return targetMiddle;
+  const Vec3 end = from + along * (brushAt - from);
+  return end - Vec3(0, 0, CameraRig::kNear);
 }
 
 void ColoringShape_Manager::Paint() {
@@ -88,7 +106,7 @@ void ColoringShape_Manager::Paint() {
     prevoiusPaint = paintObject;
     auto* skinned = paintObject->gameObject()->GetComponent<SkinnedMeshRenderer>();
     if (!skinned) throw ContentError(paintObject->gameObject()->name + " has no skinned mesh");
-    camrig->MoveNearPos(skinned->WorldBounds().Center());
+    camrig->MoveNearPos(GlideAim(skinned->WorldBounds().Center()));
     canPaint = false;
     StartSequence(WaitCanPaint());
   }

@@ -1,7 +1,7 @@
-// The brush painting stage: a 3D brush follows the finger, a ray from it along world -z finds
-// a paint target, the camera glides close to it, and after 0.6 s every frame paints a dab of
-// the chosen colour at the hit's second-UV coordinate. After `stepTime` seconds of brush time
-// over paint targets the next button shows.
+// The brush painting stage: a 3D brush follows the finger (from the touch-down on), a ray from
+// it along world -z finds a paint target, the camera glides close to it keeping it under the
+// finger, and after 0.6 s every frame paints a dab of the chosen colour at the hit's second-UV
+// coordinate. After `stepTime` seconds of brush time over paint targets the next button shows.
 #pragma once
 
 #include <vector>
@@ -50,6 +50,8 @@ class ColoringShape_Manager : public Component {
   void ChangeColor(Color value);
 
  private:
+  void FollowFinger();
+  Vec3 GlideAim(Vec3 targetMiddle) const;
   void Paint();
   void StopPainting();
   void StartPaintSound();

@@ -1,6 +1,7 @@
 // The painting stage as a finger plays it: the brush follows, the camera glides to a paint
 // target, dabs wait 0.6 s, brush time over targets shows the next button, and the spray and
-// the painting sound start and pause as the finger goes on, off and between targets. Then the
+// the painting sound start and pause as the finger goes on, off and between targets; a press
+// held still paints the sticker under it, which the glide keeps under the finger. Then the
 // paint target drawn: a dab at the ray's hit lands where the sticker is seen.
 #include "game/ColoringShape_Manager.h"
 
@@ -36,7 +37,7 @@ class PaintStage : public test::DesignStagesFixture {
   void DownOn(Vec3 world) {
     Input::FingerDown(0, FingerFor(world) + Vec2(2, 0));
     Frames(1);
-    MoveTo(world);  // began does nothing; the first move brings the brush and paints
+    MoveTo(world);
   }
   void Lift() {
     Input::FingerUp(0, Input::GetTouch(0).position);
@@ -86,13 +87,14 @@ TEST_F(PaintStage, BrushTimeOverATargetShowsNextAfterStepTimeTheWaitIncluded) {
   EXPECT_EQ(SprayPlays(), 1);
   // The glide ends 0.5 in front of the target's middle.
   const Bounds b = decal->GetComponent<SkinnedMeshRenderer>()->WorldBounds();
-  EXPECT_NEAR(glm::distance(Cam().transform()->Position(), b.Center() + Vec3(0, 0, 0.5f)), 0, 1e-3);
+  EXPECT_NEAR(Cam().transform()->Position().z, b.Center().z + 0.5f, 1e-3);
 
   Seconds(4.0);  // 4.7 s of brush time in all
   EXPECT_FALSE(Find("NextButton")->activeInHierarchy());
   Seconds(0.35);
   EXPECT_TRUE(Find("NextButton")->activeInHierarchy());
-  EXPECT_NEAR(Painting().currentTime, 5.05, 0.03);
+  EXPECT_NEAR(Painting().currentTime, 5.05 + 2 / 60.0,
+              0.01);  // the down's and the move's frames too
 
   // The lift glides the camera back, stops the spray and pauses the sound.
   Lift();
@@ -157,7 +159,8 @@ TEST_F(PaintStage, TheSprayAndTheSoundGoingOnOffAndBetweenTargets) {
   Level().OnSelectShapeButtonPressed(4);
   Frames(1);
   Transform* preview = Stickers().previewProjector->transform()->Parent();
-  preview->SetPosition(preview->Position() + Vec3(0, -0.11f, 0));  // lower on the same thigh
+  // Lower on the same thigh, close enough to be in sight from the close-up on the first.
+  preview->SetPosition(preview->Position() + Vec3(0, -0.09f, 0));
   Level().OnDoneButtonPressed();
   Transform* system = Stickers().jeansDecalSystem->transform();
   ASSERT_EQ(system->ChildCount(), 2);
@@ -206,6 +209,50 @@ TEST_F(PaintStage, TheSprayAndTheSoundGoingOnOffAndBetweenTargets) {
   MoveTo(toB + Vec3(0.3f, 0, 0));
   EXPECT_FALSE(Painting().audioPlaying);
   EXPECT_TRUE(Spraying());
+  Lift();
+}
+
+TEST_F(PaintStage, APressHeldStillOnASecondStickerPaintsThatOneAndKeepsItUnderTheFinger) {
+  ToStickerStage();
+  SceneObject* a = PlaceSticker(0);
+  Level().OnSelectShapeButtonPressed(4);
+  Frames(1);
+  Transform* preview = Stickers().previewProjector->transform()->Parent();
+  preview->SetPosition(preview->Position() + Vec3(0.02f, -0.12f, 0));  // lower on the same thigh
+  Level().OnDoneButtonPressed();
+  Transform* system = Stickers().jeansDecalSystem->transform();
+  ASSERT_EQ(system->ChildCount(), 2);
+  SceneObject* b = system->GetChild(1)->gameObject();
+  ToPaintStage();
+
+  // Paint the first, lift, let the camera glide back: the brush is left over the first.
+  DownOn(DrawnCentre(a));
+  Seconds(0.7);
+  Lift();
+  Seconds(0.6);
+  const Vec3 start = Cam().transform()->Position();
+  const uint64_t aPainted = Pixels(a), bClean = Pixels(b);
+
+  // Down on a spot of the second, off its middle, and held there without a move.
+  const Vec3 spot = DrawnCentre(b) + Vec3(0.03f, 0.02f, 0);
+  const Vec2 finger = FingerFor(spot);
+  const Vec2 spotBefore = ScreenOf(spot), middleBefore = ScreenOf(DrawnCentre(b));
+  Input::FingerDown(0, finger);
+  Frames(1);
+  EXPECT_EQ(Painting().prevoiusPaint.Get(), b->GetComponent<PaintCanvas>());
+  EXPECT_LT(glm::distance(ScreenOf(Painting().brushHolder->Position()), finger), 0.5f);
+  Seconds(0.8);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+  EXPECT_NE(Pixels(b), bClean);
+  EXPECT_EQ(Pixels(a), aPainted);
+  // Close up now, and what was under the finger still is: the brush exactly, the spot it
+  // paints within a few pixels (it lies deeper than the brush), while the close-up doubled
+  // the sticker's size on screen.
+  EXPECT_LT(Cam().transform()->Position().z, start.z - 1);
+  EXPECT_LT(glm::distance(ScreenOf(Painting().brushHolder->Position()), finger), 0.5f);
+  EXPECT_LT(glm::distance(ScreenOf(spot), spotBefore), 12.0f) << "the sticker slid away";
+  EXPECT_GT(glm::distance(ScreenOf(DrawnCentre(b)), ScreenOf(spot)),
+            2 * glm::distance(middleBefore, spotBefore));
   Lift();
 }
 

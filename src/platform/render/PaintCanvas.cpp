@@ -64,25 +64,15 @@ inline uint16_t CoverOf(const Dab& d, float x) {
   return static_cast<uint16_t>(t * t * (d.coverA - d.coverB * t) + 0.5f);
 }
 
-// Source-over of one pixel with cover `a` (1..255) of the brush colour `s`.
+// One pixel's colour mixed towards the brush colour `s` by cover `a` (1..255). Its alpha is
+// kept: paint tints what is there, so a sticker's clear texels stay clear and its outline
+// stays its own.
 template <int Bpp>
 inline void BlendPixel(uint8_t* p, const uint8_t s[4], uint32_t a) {
-  if (Bpp == 3 || p[3] == 255) {
-    const uint32_t w = a + (a >> 7);  // 0..255 to 0..256
-    for (int c = 0; c < Bpp; ++c) {
-      p[c] = static_cast<uint8_t>((p[c] * (256 - w) + s[c] * w + 128) >> 8);
-    }
-    return;
-  }
-  // Over a see-through pixel the colour is weighted by what each side brings.
-  const float as = static_cast<float>(a) * (1.0f / 255);
-  const float keep = static_cast<float>(p[3]) * (1.0f / 255) * (1 - as);
-  const float ao = as + keep;
-  const float k = 1.0f / ao;
+  const uint32_t w = a + (a >> 7);  // 0..255 to 0..256
   for (int c = 0; c < 3; ++c) {
-    p[c] = static_cast<uint8_t>((static_cast<float>(s[c]) * as + p[c] * keep) * k + 0.5f);
+    p[c] = static_cast<uint8_t>((p[c] * (256 - w) + s[c] * w + 128) >> 8);
   }
-  p[3] = static_cast<uint8_t>(ao * 255 + 0.5f);
 }
 
 // The soft part of the dab over pixels [x, x + n) of a row; `rowX` is the row's part of x.
@@ -95,11 +85,12 @@ void SoftSpanPlain(uint8_t* row, int x, int n, float rowX, const Dab& d) {
   }
 }
 
-// The core, where the cover is full: every pixel of [x, x + n) becomes the brush colour.
+// The core, where the cover is full: every pixel of [x, x + n) takes the brush colour and
+// keeps its alpha.
 template <int Bpp>
 void FillSpan(uint8_t* row, int x, int n, const Dab& d) {
   uint8_t* p = row + static_cast<size_t>(x) * Bpp;
-  for (int i = 0; i < n; ++i) std::memcpy(p + i * Bpp, d.src, Bpp);
+  for (int i = 0; i < n; ++i) std::memcpy(p + i * Bpp, d.src, 3);
 }
 
 #if defined(__SSE2__)
@@ -117,10 +108,16 @@ inline __m128i Cover8(const float* columns, __m128 rowX, const Dab& d) {
   return _mm_packs_epi32(four(_mm_loadu_ps(columns)), four(_mm_loadu_ps(columns + 4)));
 }
 
-// Four opaque RGBA pixels mixed towards the brush, `keep` (0..256) of each pixel's own colour
+// The colour of `mixed` with the alpha of `own`, four RGBA pixels.
+inline __m128i KeepAlpha(__m128i mixed, __m128i own) {
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  return _mm_or_si128(_mm_and_si128(own, alpha), _mm_andnot_si128(alpha, mixed));
+}
+
+// Four RGBA pixels mixed towards the brush, `keep` (0..256) of each pixel's own colour
 // in both 16-bit lanes of its pair. Even bytes (r, b) and odd bytes (g, a) are mixed apart, so
 // no unpacking is needed; (p - s) * keep + s * 256 + 128 stays below 2^16, so the wrapping
-// 16-bit products give it exactly.
+// 16-bit products give it exactly. The alpha comes out mixed too; callers put back their own.
 inline __m128i MixFour(__m128i p, __m128i keep, const Dab& d) {
   const __m128i lowMask = _mm_set1_epi16(0x00ff);
   const __m128i even = _mm_and_si128(p, lowMask), odd = _mm_srli_epi16(p, 8);
@@ -130,25 +127,23 @@ inline __m128i MixFour(__m128i p, __m128i keep, const Dab& d) {
   return _mm_or_si128(_mm_srli_epi16(e, 8), _mm_andnot_si128(lowMask, o));
 }
 
-// Eight RGBA pixels, when all are opaque, mixed by their cover; false (nothing written) when
-// one of them is see-through.
-inline bool MixOpaqueBlock(uint8_t* p, __m128i cover, const Dab& d) {
+// Eight RGBA pixels mixed by their cover, each keeping its own alpha.
+inline void MixBlock(uint8_t* p, __m128i cover, const Dab& d) {
   const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-  const __m128i full = _mm_cmpeq_epi8(_mm_and_si128(p0, p1), _mm_set1_epi8(-1));
-  if ((_mm_movemask_epi8(full) & 0x8888) != 0x8888) return false;
   const __m128i w = _mm_add_epi16(cover, _mm_srli_epi16(cover, 7));  // 0..255 to 0..256
   const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), w);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), MixFour(p0, _mm_unpacklo_epi16(keep, keep), d));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16),
-                   MixFour(p1, _mm_unpackhi_epi16(keep, keep), d));
-  return true;
+  const __m128i m0 = MixFour(p0, _mm_unpacklo_epi16(keep, keep), d);
+  const __m128i m1 = MixFour(p1, _mm_unpackhi_epi16(keep, keep), d);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), KeepAlpha(m0, p0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), KeepAlpha(m1, p1));
 }
 
 // A row's pixels [a, e] of an RGBA texture `width` pixels wide, eight at a time: blocks
-// wholly inside the core [coreA, coreE] become the brush colour, the others are mixed by their
-// cover. A last block short of eight runs over pixels past the span with no cover, which
-// leaves them as they are; at the row's end the last pixels go one by one.
+// wholly inside the core [coreA, coreE] take the brush colour, the others are mixed by their
+// cover; every pixel keeps its alpha. A last block short of eight runs over pixels past the
+// span with no cover, which leaves them as they are; at the row's end the last pixels go one
+// by one.
 template <bool Square>
 void RowBlocks(uint8_t* row, int a, int e, float rowX, int coreA, int coreE, int width,
                const Dab& d) {
@@ -160,20 +155,16 @@ void RowBlocks(uint8_t* row, int a, int e, float rowX, int coreA, int coreE, int
   for (int i = a; i <= e; i += kBlock) {
     uint8_t* p = row + static_cast<size_t>(i) * 4;
     if (i >= coreA && i + kBlock - 1 <= coreE) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), colour);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), colour);
+      auto* q = reinterpret_cast<__m128i*>(p);
+      _mm_storeu_si128(q, KeepAlpha(colour, _mm_loadu_si128(q)));
+      _mm_storeu_si128(q + 1, KeepAlpha(colour, _mm_loadu_si128(q + 1)));
       continue;
     }
     const int count = std::min(kBlock, e + 1 - i);
     if (count < kBlock && i + kBlock > width) return SoftSpanPlain<4>(row, i, count, rowX, d);
     __m128i cover = Cover8<Square>(d.columns + i, rx, d);
     if (count < kBlock) cover = _mm_and_si128(cover, _mm_cmpgt_epi16(_mm_set1_epi16(count), lane));
-    if (MixOpaqueBlock(p, cover, d)) continue;
-    alignas(16) uint16_t c[kBlock];
-    _mm_store_si128(reinterpret_cast<__m128i*>(c), cover);
-    for (int k = 0; k < count; ++k) {
-      if (c[k] != 0) BlendPixel<4>(p + k * 4, d.src, c[k]);
-    }
+    MixBlock(p, cover, d);
   }
 }
 #endif

@@ -24,8 +24,10 @@ class PaintCanvas : public Component {
  public:
   void Awake() override;
 
-  // Stamps one soft dab of the brush's colour centred on `uv` (0..1, origin bottom-left),
-  // blended source-over; a dab over the texture's edge paints only what lies inside. Marks
+  // Stamps one soft dab of the brush's colour centred on `uv` (0..1, origin bottom-left): each
+  // texel's colour moves towards the brush's by the dab's cover (times the brush's alpha) and
+  // its alpha stays, so paint never spills past a picture's outline and clear texels stay
+  // clear. A dab over the texture's edge paints only what lies inside. Marks
   // the rows it touched, so the next render uploads only those. False when nothing was
   // painted (no texture, a coordinate that is not a number, a dab wholly outside).
   bool Paint(const Brush& brush, Vec2 uv);

@@ -1,11 +1,13 @@
-// Dabs into a paint canvas: the soft round shape, source-over blending (also onto clear
-// pixels), clipping at the texture's edges, the rows marked for upload, and the private copy.
+// Dabs into a paint canvas: the soft round shape, the colour mixed and the alpha kept (a
+// picture's clear texels stay clear), clipping at the texture's edges, the rows marked for upload,
+// and the private copy.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "platform/World.h"
 #include "platform/render/MeshRenderer.h"
@@ -57,22 +59,68 @@ TEST_F(PaintCanvasTest, RoundDabIsFullInTheCoreSoftAtTheRimAndNothingOutside) {
   EXPECT_EQ(original->GetPixel(32, 32).g, 1);
 }
 
-TEST_F(PaintCanvasTest, BlendsSourceOverEvenOntoClearPixels) {
+// A sticker-like picture: an opaque white disc, a half-clear ring round it, clear outside.
+void StickerDisc(Texture& t) {
+  for (int y = 0; y < t.height(); ++y) {
+    for (int x = 0; x < t.width(); ++x) {
+      const float r = std::hypot(x + 0.5f - 32, y + 0.5f - 32);
+      const float a = r < 12 ? 1 : r < 14 ? 0.5f : 0;
+      t.SetPixel(x, y, Color(1, 1, 1, a));
+    }
+  }
+}
+
+TEST_F(PaintCanvasTest, DabTintsThePictureAndKeepsItsOutline) {
   PaintCanvas* c = Canvas(Color::Clear());
+  Texture& t = *c->PaintTexture();
+  StickerDisc(t);
+  std::vector<uint8_t> alphaBefore;
+  for (size_t i = 3; i < t.Pixels().size(); i += 4) alphaBefore.push_back(t.Pixels()[i]);
+  // Dabs all over the disc's edge and past it, opaque and see-through, round and square.
+  Brush half = Red(0.5f, 0.5f);
+  half.shape = BrushShape::Square;
+  for (Vec2 uv : {Vec2(0.5f, 0.5f), Vec2(0.3f, 0.5f), Vec2(0.62f, 0.7f)}) {
+    ASSERT_TRUE(c->Paint(Red(0.6f), uv));
+    ASSERT_TRUE(c->Paint(half, uv));
+  }
+  std::vector<uint8_t> alphaAfter;
+  for (size_t i = 3; i < t.Pixels().size(); i += 4) alphaAfter.push_back(t.Pixels()[i]);
+  EXPECT_EQ(alphaAfter, alphaBefore);  // not one texel's alpha moved: clear ones stay clear
+  EXPECT_EQ(t.GetPixel(2, 32).a, 0);
+  const Color core = t.GetPixel(32, 32);
+  EXPECT_NEAR(core.r, 1, 1.0f / 255);
+  EXPECT_NEAR(core.g, 0, 1.0f / 255);
+  EXPECT_EQ(core.a, 1);
+  EXPECT_NEAR(t.GetPixel(32 + 12, 32).a, 0.5f, 1.0f / 255);  // the soft outline, kept
+  EXPECT_LT(t.GetPixel(32 + 12, 32).g, 0.1f);                // and painted
+
+  // The rim of one opaque dab on the opaque disc is soft: partly painted, between white and red.
+  PaintCanvas* fresh = Canvas(Color::Clear());
+  StickerDisc(*fresh->PaintTexture());
+  ASSERT_TRUE(fresh->Paint(Red(0.25f), {0.5f, 0.5f}));  // radius 8 px, inside the disc
+  auto red = [&](int x) { return 1 - fresh->PaintTexture()->GetPixel(x, 32).g; };
+  EXPECT_NEAR(red(32), 1, 1e-6);
+  EXPECT_GT(red(32 + 7), 0.02f);
+  EXPECT_LT(red(32 + 7), 0.9f);
+  EXPECT_EQ(red(32 + 9), 0);
+}
+
+TEST_F(PaintCanvasTest, SeeThroughPaintMixesTheColourAndNeverTheAlpha) {
+  PaintCanvas* c = Canvas(Color(1, 1, 1, 0.4f));
   Texture& t = *c->PaintTexture();
   c->Paint(Red(0.5f, 0.5f), {0.5f, 0.5f});
   Color p = t.GetPixel(32, 32);
-  // Half-covering red over nothing is red at half strength, not a darkened red.
   EXPECT_NEAR(p.r, 1, 1.0f / 255);
-  EXPECT_NEAR(p.g, 0, 1.0f / 255);
-  EXPECT_NEAR(p.a, 0.5f, 1.0f / 255);
+  EXPECT_NEAR(p.g, 0.5f, 1.0f / 255);  // half of the way to red
+  EXPECT_NEAR(p.a, 0.4f, 0.5f / 255);
   Brush blue = Red(0.5f, 0.5f);
   blue.color = Color(0, 0, 1, 0.5f);
   c->Paint(blue, {0.5f, 0.5f});
   p = t.GetPixel(32, 32);
-  EXPECT_NEAR(p.a, 0.75f, 1.5f / 255);
-  EXPECT_NEAR(p.b, 0.5f / 0.75f, 1.5f / 255);  // the new paint over a third of the old
-  EXPECT_NEAR(p.r, 0.25f / 0.75f, 1.5f / 255);
+  EXPECT_NEAR(p.r, 0.5f, 1.5f / 255);
+  EXPECT_NEAR(p.g, 0.25f, 1.5f / 255);
+  EXPECT_NEAR(p.b, 0.75f, 1.5f / 255);
+  EXPECT_NEAR(p.a, 0.4f, 0.5f / 255);
 }
 
 TEST_F(PaintCanvasTest, RgbTexturesBlendAndStayOpaque) {
@@ -125,8 +173,8 @@ TEST_F(PaintCanvasTest, DabsOverTheEdgesAreClippedAndMarkOnlyTheirRows) {
 }
 
 // The dab worked out pixel by pixel, straight from its definition: the cover falls smoothly
-// over the squared distance from the core's edge to the rim; source-over, weighing both alphas
-// over see-through pixels.
+// over the squared distance from the core's edge to the rim; the colour mixes by the cover and
+// the alpha stays.
 void ReferenceDab(Texture& t, const Brush& brush, Vec2 uv) {
   const float w = static_cast<float>(t.width()), h = static_cast<float>(t.height());
   const float radius = std::max(0.5f, brush.size * w * 0.5f);
@@ -148,19 +196,10 @@ void ReferenceDab(Texture& t, const Brush& brush, Vec2 uv) {
       const int a = static_cast<int>(k * k * (3 - 2 * k) * alpha + 0.5f);
       if (a == 0) continue;
       uint8_t* p = t.Row(y) + static_cast<size_t>(x) * bpp;
-      if (bpp == 3 || p[3] == 255) {
-        const int weight = a + (a >> 7);
-        for (int c = 0; c < bpp; ++c) {
-          const long src = c < 3 ? s[c] : 255;
-          p[c] = static_cast<uint8_t>((p[c] * (256 - weight) + src * weight + 128) >> 8);
-        }
-        continue;
-      }
-      const float as = a / 255.0f, keep = p[3] / 255.0f * (1 - as), ao = as + keep;
+      const int weight = a + (a >> 7);
       for (int c = 0; c < 3; ++c) {
-        p[c] = static_cast<uint8_t>((s[c] * as + p[c] * keep) / ao + 0.5f);
+        p[c] = static_cast<uint8_t>((p[c] * (256 - weight) + s[c] * weight + 128) >> 8);
       }
-      p[3] = static_cast<uint8_t>(ao * 255 + 0.5f);
     }
   }
 }

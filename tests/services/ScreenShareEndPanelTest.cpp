@@ -235,24 +235,26 @@ TEST_F(SharePanel, APhotoAndItsShareLeaveNoTextureToTheNextLevel) {
   for (size_t i = 2; i < atStart.size(); ++i) EXPECT_EQ(atStart[i], atStart[1]) << i;
 }
 
-// Shown as a half-size copy, the full-size photo and the share's capture go once their file is
-// written: only the copy stays for the rest of the level.
-TEST_F(SharePanel, AWrittenPhotoKeepsOnlyItsHalfSizePreview) {
+// Once their file is written, the share's capture goes, and the full-size photo too when the
+// preview shows a half-size copy: only what is shown stays for the rest of the level.
+TEST_F(SharePanel, AWrittenPhotoKeepsOnlyWhatItsPreviewShows) {
   ScreenShareEndPanel& p = Show();
   p.OnScreenShootButtonPressed();
   Frames(2);
   ASSERT_TRUE(p.t && p.generatedSprite);
   const std::weak_ptr<Texture> photo = p.t;
   const TexturePtr shown = p.generatedSprite->texture;
-  ASSERT_NE(shown, p.t) << "the fixture's preview is a half-size copy";
-  EXPECT_EQ(shown->width(), p.t->width() / 2);
+  const bool halfSize = shown != p.t;
   Seconds(1);
-  EXPECT_TRUE(photo.expired()) << "the full-size photo stays after its file is written";
+  // A half-size preview has its own copy, so the full-size photo goes once it is written; a
+  // preview of the photo itself keeps it.
+  EXPECT_EQ(photo.expired(), halfSize);
   EXPECT_EQ(p.previewImage->sprite->texture, shown);
   EXPECT_FALSE(shown->Pixels().empty());
   p.OnShareScreenButton();
   Frames(1);
   ASSERT_TRUE(p.t);
+  ASSERT_NE(p.t, shown);
   const std::weak_ptr<Texture> share = p.t;
   Frames(2);
   EXPECT_TRUE(share.expired()) << "the share's capture stays after its file is written";

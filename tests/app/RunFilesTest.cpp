@@ -36,7 +36,8 @@ struct Ended {
   std::optional<testing::ChildEnd> end;
   std::string output;
 };
-Ended RunLimited(const TempDir& d, const std::vector<std::string>& args, double limit = 90) {
+Ended RunLimited(const TempDir& d, const std::vector<std::string>& args,
+                 double limit = testing::kHangSeconds) {
   const std::string out = d / "output.txt";
   const pid_t pid = testing::SpawnDenim(args, out);
   Ended e;
@@ -276,7 +277,8 @@ TEST(RunFiles, TheFreshPrivateCacheGoesWhenTheRunEnds) {
                                  FolderArgs(d)),
                             out);
     bool sawFallback = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(testing::kHangSeconds);
     while (c.signal && std::chrono::steady_clock::now() < deadline) {
       // Signalled once the level is up and the cache has been written.
       sawFallback = sawFallback || !test::ListDir(tmp).empty();
@@ -284,7 +286,7 @@ TEST(RunFiles, TheFreshPrivateCacheGoesWhenTheRunEnds) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (c.signal) ::kill(pid, c.signal);
-    const std::optional<testing::ChildEnd> end = testing::WaitChild(pid, 90);
+    const std::optional<testing::ChildEnd> end = testing::WaitChild(pid);
     const std::string output = test::ReadFile(out).value_or("");
     ASSERT_TRUE(end) << output;
     EXPECT_EQ(end->status, c.signal ? 128 + c.signal : 0) << output;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/Crc32.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/render/Png.h"
@@ -22,21 +23,6 @@ constexpr std::string_view kSuffix = ".png";
 // Far above any photo the game takes; a bigger file is not one of ours.
 constexpr size_t kMaxBytes = 64u << 20;
 constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-
-uint32_t Crc32(const unsigned char* data, size_t size) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
 
 uint32_t BigEndian(const unsigned char* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
@@ -144,7 +130,8 @@ bool Lookbook::LooksWhole(std::string_view bytes, std::string& why) {
     const uint32_t length = BigEndian(p + at);
     if (length > bytes.size() - at - 12) break;
     const unsigned char* type = p + at + 4;
-    if (Crc32(type, length + 4) != BigEndian(type + 4 + length)) {
+    if (Crc32(std::string_view(reinterpret_cast<const char*>(type), length + 4)) !=
+        BigEndian(type + 4 + length)) {
       why = "a damaged chunk";
       return false;
     }

@@ -105,6 +105,7 @@ class GameWorld {
   // script's `press` does. Fails when the control is missing, hidden or faded out.
   bool Press(const std::string& name) {
     if (Failed()) return false;
+    WaitPressable(name);
     const std::optional<Vec2> at = session.LocateControl(name);
     if (!at) {
       return Fail("control " + name + (world.Find(name, true) ? " is hidden" : " is missing"));
@@ -119,6 +120,7 @@ class GameWorld {
   // frames, which the caller steps (and times) itself. Fails as Press does.
   bool Touch(const std::string& name) {
     if (Failed()) return false;
+    WaitPressable(name);
     const std::optional<Vec2> at = session.LocateControl(name);
     if (!at) {
       return Fail("control " + name + (world.Find(name, true) ? " is hidden" : " is missing"));
@@ -126,6 +128,14 @@ class GameWorld {
     Input::FingerDown(0, *at);
     Input::FingerUp(0, *at);
     return true;
+  }
+  // A control ignores presses for a moment after it appears; the finger waits as a player's.
+  void WaitPressable(const std::string& name) {
+    for (int i = 0; i < 120; ++i) {
+      const std::optional<double> wait = session.SecondsUntilPressable(name);
+      if (!wait || *wait <= 0) return;
+      Step();
+    }
   }
   bool Shown(const std::string& name) const { return session.LocateControl(name).has_value(); }
   bool PanelShown(const std::string& name) const {

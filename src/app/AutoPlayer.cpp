@@ -78,6 +78,9 @@ bool AutoPlayer::PanelShown(const std::string& name) const {
 bool AutoPlayer::Press(const std::string& name) {
   std::optional<Vec2> at = hooks_.locate ? hooks_.locate(name) : std::nullopt;
   if (!at) return false;
+  // Like a player, it waits for a control that has just appeared: the phase tries again.
+  const std::optional<double> wait = hooks_.pressableIn ? hooks_.pressableIn(name) : std::nullopt;
+  if (wait && *wait > 0) return false;
   Input::FingerDown(0, *at);
   Input::FingerUp(0, *at);
   return true;
@@ -148,10 +151,9 @@ void AutoPlayer::Step() {
   LevelManager* level = Level();
   switch (phase_) {
     case Phase::WaitStart:
-      if (!level || !Shown("StartButton")) return;
+      if (!level || !Press("StartButton")) return;
       level_ = Ref<LevelManager>(level);
       Picture("1-start");
-      Press("StartButton");
       Go(Phase::PickColour, 1.0);
       return;
     case Phase::PickColour:

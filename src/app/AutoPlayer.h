@@ -29,6 +29,9 @@ class AutoPlayer {
   struct Hooks {
     // Screen pixel (bottom-left origin) of a shown control; nullopt when missing or hidden.
     std::function<std::optional<Vec2>(const std::string&)> locate;
+    // Seconds until a shown control takes a press (it ignores one just after it appears); may
+    // be empty.
+    std::function<std::optional<double>(const std::string&)> pressableIn;
     // Writes a PNG of the frame just rendered (demo pictures); may be empty.
     std::function<bool(const std::string& file)> shot;
     std::string picturesDir;  // empty: no pictures
@@ -64,8 +67,8 @@ class AutoPlayer {
   };
 
   void Go(Phase next, double after);
-  void Wait(double seconds);  // the phase acts again after `seconds` and a few frames
-  bool Press(const std::string& name);
+  void Wait(double seconds);            // the phase acts again after `seconds` and a few frames
+  bool Press(const std::string& name);  // false: not shown, or not taking presses yet
   bool Shown(const std::string& name) const;  // a control
   bool PanelShown(const std::string& name) const;
   void Picture(const std::string& name);

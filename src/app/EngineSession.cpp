@@ -56,6 +56,11 @@ std::optional<Vec2> EngineSession::LocateControl(const std::string& name) const 
   return ui_->LocateControl(name);
 }
 
+std::optional<double> EngineSession::SecondsUntilPressable(const std::string& name) const {
+  if (!ui_) return std::nullopt;
+  return ui_->SecondsUntilPressable(name);
+}
+
 std::vector<std::string> EngineSession::ControlNames() const {
   if (!ui_) return {};
   return ui_->ControlNames();

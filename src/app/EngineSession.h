@@ -26,6 +26,9 @@ class EngineSession {
   // `renderer` may be null (no drawing: --list-controls, logic-only runs).
   void Attach(World& world, Renderer* renderer);
   std::optional<Vec2> LocateControl(const std::string& name) const;
+  // Seconds until that shown control takes a press (a control ignores presses for a moment
+  // after it appears); nullopt when none is shown.
+  std::optional<double> SecondsUntilPressable(const std::string& name) const;
   std::vector<std::string> ControlNames() const;
 
  private:

@@ -59,6 +59,8 @@ bool PrepareRun(const Options& o, std::string& error) {
                   o.picturesDir.empty() ? Files::DefaultPicturesDir() : o.picturesDir);
   if (!CheckFolders(error)) return false;
   if (!o.trace.empty() && !Trace::Open(o.trace, &error)) return false;
+  // The trace's first line: a run's draws can be replayed with --seed whatever chose them.
+  Trace::Emit("seed", {{"value", o.seed}});
   Random::InitState(o.seed);
   Prefs::Open(Files::DataDir() + "/prefs.txt");
   Camera::SetScreenSize(o.width, o.height);

@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -37,6 +38,24 @@ bool ToSize(const std::string& v, int& width, int& height) {
   return true;
 }
 }  // namespace
+
+uint64_t SeedFromClock() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  uint64_t x =
+      static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+  // splitmix64's finaliser: launches a moment apart get unrelated seeds.
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBull;
+  x ^= x >> 31;
+  return x & ((uint64_t{1} << 53) - 1);
+}
+
+void ResolveSeed(Options& o) {
+  if (o.seedGiven || o.headless) return;
+  o.seed = SeedFromClock();
+}
 
 std::string UsageText() {
   return "usage: denim [--headless --script FILE] [--trace FILE] [--seed N] [--dt S]\n"

@@ -1,6 +1,7 @@
 // Command-line options of `denim`.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,13 @@ struct Options {
   bool windowGiven = false;
   bool fullscreen = false;
 };
+
+// A seed from the clock, for a launch without --seed: every launch in a window meets a new
+// customer. Below 2^53, so any JSON reader of the trace reads it exactly, and a valid --seed.
+uint64_t SeedFromClock();
+// The seed a run uses: --seed when given; else 1 for a headless run (scripts, tests and demos
+// repeat by default), the clock for a window.
+void ResolveSeed(Options& o);
 
 // Parses argv; on a bad option returns nullopt and sets `error`.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);

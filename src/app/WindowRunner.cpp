@@ -49,6 +49,9 @@ int RunWindowed(const Options& options, Window& window, Renderer& renderer,
   if (options.autoplay > 0) {
     AutoPlayer::Hooks hooks;
     hooks.locate = [&session](const std::string& name) { return session.LocateControl(name); };
+    hooks.pressableIn = [&session](const std::string& name) {
+      return session.SecondsUntilPressable(name);
+    };
     hooks.out = &std::cout;
     player.emplace(options.autoplay, options.seed, hooks);
   }

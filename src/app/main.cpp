@@ -104,6 +104,9 @@ int RunHeadless(const Options& o, const Script& script, const std::string& pictu
   if (o.autoplay > 0) {
     AutoPlayer::Hooks hooks;
     hooks.locate = services.locateControl;
+    hooks.pressableIn = [&session](const std::string& name) {
+      return session.SecondsUntilPressable(name);
+    };
     hooks.shot = services.shot;
     hooks.picturesDir = g.gpu ? pictures : std::string();
     hooks.out = &std::cout;
@@ -208,6 +211,7 @@ int main(int argc, char** argv) {
     o.width = o.windowWidth;
     o.height = o.windowHeight;
   }
+  ResolveSeed(o);
   // Before the trace is opened, so a stop request always finds a run that can end cleanly.
   if (!o.listControls) InstallStopSignals();
   if (!PrepareRun(o, error)) {

@@ -28,6 +28,30 @@ void AudioManagerMain::Awake() {
   }
 }
 
+void AudioManagerMain::Start() {
+  if (musicSwitchedOff_ || !musicSource || musicSource->isPlaying()) return;
+  musicSource->Play();
+}
+
+// The switch is the process's while this manager lives; a world that ends leaves the mix as
+// it found it.
+void AudioManagerMain::OnDestroy() {
+  if (mutesEffects_) Audio::SetOutputMuted(AudioOutput::Effects, false);
+  mutesEffects_ = false;
+}
+
+void AudioManagerMain::DisableSFX() {
+  sfxDisabled = true;
+  mutesEffects_ = true;
+  Audio::SetOutputMuted(AudioOutput::Effects, true);
+}
+
+void AudioManagerMain::EnableSFX() {
+  sfxDisabled = false;
+  mutesEffects_ = false;
+  Audio::SetOutputMuted(AudioOutput::Effects, false);
+}
+
 void AudioManagerMain::NotFound(const std::string& name) {
   Log::Line("Sound " + name + " not Found");
 }
@@ -66,11 +90,13 @@ void AudioManagerMain::StopSound(const std::string& name) {
 }
 
 void AudioManagerMain::PlayMainMusic() {
+  musicSwitchedOff_ = false;
   musicSource->Play();
   Trace::Emit("music", {{"on", true}});
 }
 
 void AudioManagerMain::StopMainMusic() {
+  musicSwitchedOff_ = true;
   musicSource->Stop();
   Trace::Emit("music", {{"on", false}});
 }

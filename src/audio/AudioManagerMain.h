@@ -46,6 +46,9 @@ class AudioManagerMain : public Component {
   bool sfxDisabled = false;
 
   void Awake() override;
+  // The music starts with the first frame unless the stored music switch stopped it first.
+  void Start() override;
+  void OnDestroy() override;
 
   void Play(const std::string& name);
   void PlayRandomized(const std::string& name);
@@ -57,14 +60,18 @@ class AudioManagerMain : public Component {
   void SetnormalMixer();
   void DisableAudioLisner();
   void EnableAudioLisner();
-  void DisableSFX() { sfxDisabled = true; }
-  void EnableSFX() { sfxDisabled = false; }
+  // The effects switch: the flag, and the effects output of the mix, so the sounds that other
+  // components play themselves (the spray, the catwalk beat, the shutter) are silent too.
+  void DisableSFX();
+  void EnableSFX();
   void PlaySingle(const AudioClipPtr& clip);
   bool EffectSourceIsPlaying() const;
   void RandomizeSFX(const std::vector<AudioClipPtr>& clips);
 
  private:
   SoundClips* FindSound(const std::string& name);
+  bool musicSwitchedOff_ = false;
+  bool mutesEffects_ = false;
   static void NotFound(const std::string& name);
 };
 

@@ -169,7 +169,8 @@ void BuildAudioManager() {
   audio->effectsSource = Source("Effects", root->transform(), "pop");
   AudioSource* music = Source("Music", root->transform(), "music", 0.45f);
   music->loop = true;
-  music->playOnAwake = true;
+  // Started by the manager with the first frame, after the stored music switch had its say.
+  music->playOnAwake = false;
   music->outputAudioMixerGroup = AudioOutput::MusicNormal;
   audio->musicSource = music;
 }

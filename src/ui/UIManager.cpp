@@ -183,11 +183,19 @@ void UIManager::ShowNoAdAvailbeText() {
   StartSequence(NoAdAvailble());
 }
 
+namespace {
+// White at an alpha: only the alpha moves, so a fade never passes through grey on its way
+// between white and the scene.
+Color FadeWhite(float alpha) {
+  return Color(1, 1, 1, std::clamp(alpha, 0.0f, 1.0f));
+}
+}  // namespace
+
 Sequence UIManager::FadeOut() {
   fadeImage->gameObject()->SetActive(true);
   float time = 0;
   while (time < 0.5f) {
-    fadeImage->color = Blend(Color::White(), Color::Clear(), 2 * time);
+    fadeImage->color = FadeWhite(1 - 2 * time);
     time += Time::deltaTime();
     co_await NextFrame{};
   }
@@ -198,7 +206,7 @@ Sequence UIManager::FadeIN() {
   fadeImage->gameObject()->SetActive(true);
   float time = 0;
   while (time < 0.5f) {
-    fadeImage->color = Blend(Color::Clear(), Color::White(), 2 * time);
+    fadeImage->color = FadeWhite(2 * time);
     time += Time::deltaTime();
     co_await NextFrame{};
   }

@@ -197,6 +197,27 @@ TEST(HeadlessRun, APressOfAControlTheSceneLacksFailsBeforeTheFirstFrame) {
   }
 }
 
+// The trace's first line is the seed the run's draws use: --seed, or 1 for a headless run
+// without one (scripts and tests repeat by default).
+TEST(HeadlessRun, TheTracesFirstLineIsTheSeedInUse) {
+  TempDir d;
+  test::WriteFile(d / "s.txt", "0.1 quit\n");
+  for (const auto& [args, seed] : {std::pair<std::string, uint64_t>{"", 1},
+                                   {" --seed 42", 42},
+                                   {" --seed 9007199254740991", 9007199254740991ull}}) {
+    auto r = RunDenim("--headless --size 90x160 --script " + d / "s.txt" + args + " --trace " +
+                      d / "t.jsonl" + Folders(d));
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::istringstream trace(test::ReadFile(d / "t.jsonl").value_or(""));
+    std::string line;
+    ASSERT_TRUE(std::getline(trace, line));
+    const nlohmann::json first = nlohmann::json::parse(line);
+    EXPECT_EQ(first["ev"], "seed") << line;
+    EXPECT_EQ(first["value"].get<uint64_t>(), seed) << line;
+    EXPECT_EQ(first["f"], 0) << line;
+  }
+}
+
 TEST(HeadlessRun, AFolderThatCannotBeMadeFailsTheRun) {
   TempDir d;
   test::WriteFile(d / "s.txt", "0.2 quit\n");

@@ -148,10 +148,13 @@ class WindowRun {
     return WaitFor([&](const Json& e) { return e["ev"] == ev && e.value(key, Json()) == value; },
                    ev + " " + key + "=" + value.dump());
   }
+  // A control shown ignores presses for 0.35 s: the finger waits that long and a little more.
   bool WaitVisible(const std::string& name, bool on) {
-    return WaitFor(
+    const bool seen = WaitFor(
         [&](const Json& e) { return e["ev"] == "visible" && e["name"] == name && e["on"] == on; },
         name + (on ? " shown" : " hidden"));
+    if (seen && on) std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    return seen;
   }
   bool Seen(const std::function<bool(const Json&)>& match) const {
     for (const Json& e : ReadTrace(trace_)) {
@@ -400,6 +403,46 @@ TEST(Window, AStartOfALevelPlayedWithTheMouseAndReplayedHeadless) {
         Lines(test::ReadFile(d / "replay.jsonl").value_or(""));
     EXPECT_EQ(replayed, played);
   }
+}
+
+// Without --seed each launch draws from the clock; the trace's first line and the recording's
+// replay command carry the seed, and the replay is the session's own trace.
+TEST(Window, ALaunchWithoutASeedDrawsFromTheClockAndItsRecordingReplaysExactly) {
+  const std::string missing = test::XServer::Missing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  std::vector<uint64_t> seeds;
+  for (int launch = 0; launch < 2; ++launch) {
+    SCOPED_TRACE(launch);
+    TempDir d;
+    test::XServer x;
+    ASSERT_TRUE(x.ok()) << x.Error();
+    WindowRun game(x, d, {"--record", d / "session.txt"});
+    ASSERT_TRUE(game.WaitVisible("StartButton", true));
+    ASSERT_EQ(::kill(game.pid(), SIGTERM), 0);
+    const auto end = game.End();
+    ASSERT_TRUE(end) << "the game did not end";
+    std::vector<std::string> played = Lines(test::ReadFile(game.Trace()).value_or(""));
+    ASSERT_GE(played.size(), 2u);
+    const Json first = Json::parse(played[0]);
+    ASSERT_EQ(first["ev"], "seed") << played[0];
+    const uint64_t seed = first["value"].get<uint64_t>();
+    seeds.push_back(seed);
+    const std::string session = test::ReadFile(d / "session.txt").value_or("");
+    const std::string replay = "# Replay it: denim ";
+    const size_t at = session.find(replay);
+    ASSERT_NE(at, std::string::npos) << session;
+    const std::string command =
+        session.substr(at + replay.size(), session.find('\n', at) - at - replay.size());
+    EXPECT_NE(command.find(" --seed " + std::to_string(seed) + " "), std::string::npos) << command;
+    auto r = testing::RunDenim(command + " --trace " + d / "replay.jsonl" + " --data-dir " +
+                               d / "rdata" + " --cache-dir " + d / "rcache" + " --pictures-dir " +
+                               d / "rpictures");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(played.back().find("stopped by SIGTERM"), std::string::npos) << played.back();
+    played.pop_back();
+    EXPECT_EQ(Lines(test::ReadFile(d / "replay.jsonl").value_or("")), played);
+  }
+  EXPECT_NE(seeds[0], seeds[1]);
 }
 
 TEST(Window, FullscreenShowsTheGameAtTheScreensHeightWithBars) {

@@ -48,12 +48,22 @@ class GameUiFixture : public GameFixture {
   }
 
   // Finger down on the centre of a shown control, up the next frame; then one more frame.
+  // A control ignores presses for a moment after it appears: a player's finger waits for it.
   void Press(const std::string& name) {
+    WaitPressable(name);
     std::optional<Vec2> at = session->LocateControl(name);
     ASSERT_TRUE(at) << "no shown control " << name;
     Input::FingerDown(0, *at);
     Input::FingerUp(0, *at);
     Frames(2);
+  }
+
+  void WaitPressable(const std::string& name) {
+    for (int i = 0; i < 120; ++i) {
+      const std::optional<double> wait = session->SecondsUntilPressable(name);
+      if (!wait || *wait <= 0) return;
+      Frames(1);
+    }
   }
 
   std::vector<std::string> Pressed() {

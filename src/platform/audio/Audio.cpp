@@ -15,6 +15,7 @@ struct AudioState {
   std::unique_ptr<AudioBackend> backend;
   uint32_t generation = 1;
   float listenerVolume = 1;
+  bool mutedOutputs[3] = {false, false, false};  // by AudioOutput
   bool exitHookSet = false;
 };
 
@@ -69,6 +70,14 @@ bool Audio::Init(AudioMode mode) {
   }
   Install(std::move(backend));
   return true;
+}
+
+void Audio::SetOutputMuted(AudioOutput output, bool muted) {
+  State().mutedOutputs[static_cast<size_t>(output)] = muted;
+}
+
+bool Audio::IsOutputMuted(AudioOutput output) {
+  return State().mutedOutputs[static_cast<size_t>(output)];
 }
 
 void Audio::Shutdown() {

@@ -39,6 +39,11 @@ class Audio {
   // Whether the low music output has a real low-pass filter (EFX).
   static bool HasLowPassFilter();
 
+  // Silences one output (the effects switch): what plays there goes on unheard, keeping its
+  // time, and is heard again once the output is on. Kept across Init.
+  static void SetOutputMuted(AudioOutput output, bool muted);
+  static bool IsOutputMuted(AudioOutput output);
+
   // Whether OpenAL offers the loopback device on this machine.
   static bool HasLoopback();
 

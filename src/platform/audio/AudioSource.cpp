@@ -20,15 +20,19 @@ float Unit(float v) {
 
 VoiceSettings MakeSettings(const AudioSource& s, float volumeScale, bool oneShot) {
   VoiceSettings v;
-  v.gain = s.mute ? 0.0f : Unit(s.volume) * Unit(volumeScale);
+  const bool silent = s.mute || Audio::IsOutputMuted(s.outputAudioMixerGroup);
+  v.gain = silent ? 0.0f : Unit(s.volume) * Unit(volumeScale);
   v.pitch = std::isfinite(s.pitch) && s.pitch > 0 ? s.pitch : 1.0f;
   v.loop = oneShot ? false : s.loop;
   v.output = s.outputAudioMixerGroup;
   return v;
 }
 
-void EmitSound(const std::string& source, const AudioClip& clip) {
-  Trace::Emit("sound", {{"name", source}, {"clip", clip.name}});
+// A sound on a muted output plays unheard; the trace says so.
+void EmitSound(const std::string& source, const AudioClip& clip, AudioOutput output) {
+  Json fields = {{"name", source}, {"clip", clip.name}};
+  if (Audio::IsOutputMuted(output)) fields["muted"] = true;
+  Trace::Emit("sound", fields);
 }
 
 }  // namespace
@@ -61,7 +65,7 @@ void AudioSource::Play() {
   if (!mainVoice_) mainVoice_ = backend.CreateVoice();
   if (mainVoice_) backend.Start(mainVoice_, clip, MakeSettings(*this, 1, false));
   applied_ = Fields();
-  EmitSound(TraceName(), *clip);
+  EmitSound(TraceName(), *clip, outputAudioMixerGroup);
 }
 
 void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
@@ -82,7 +86,7 @@ void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
     backend.Start(voice, oneShot, MakeSettings(*this, volumeScale, true));
     oneShots_.push_back({voice, volumeScale});
   }
-  EmitSound(TraceName(), *oneShot);
+  EmitSound(TraceName(), *oneShot, outputAudioMixerGroup);
 }
 
 void AudioSource::Pause() {
@@ -122,7 +126,12 @@ std::string AudioSource::TraceName() const {
 }
 
 AudioSource::Applied AudioSource::Fields() const {
-  return Applied{volume, pitch, loop, mute, outputAudioMixerGroup};
+  return Applied{volume,
+                 pitch,
+                 loop,
+                 mute,
+                 outputAudioMixerGroup,
+                 Audio::IsOutputMuted(outputAudioMixerGroup)};
 }
 
 bool AudioSource::CanPlay(const char* what) const {

@@ -59,6 +59,7 @@ class AudioSource : public Component {
     bool loop = false;
     bool mute = false;
     AudioOutput output = AudioOutput::Effects;
+    bool outputMuted = false;
     friend bool operator==(const Applied&, const Applied&) = default;
   };
 

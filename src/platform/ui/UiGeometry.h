@@ -89,6 +89,15 @@ class PressTracker {
   bool inside_ = false;
 };
 
+// The guard against presses meant for what was there before (a double tap that would go on
+// to the panel its first tap opened): a control takes a press only when the finger went down
+// at least kAppearGuardSeconds after the control appeared. A finger already down when it
+// appeared went down before, so it is refused too. Times on the real clock, seconds.
+constexpr double kAppearGuardSeconds = 0.35;
+inline bool TakesPress(double appearedAt, double downAt) {
+  return downAt - appearedAt >= kAppearGuardSeconds - 1e-9;
+}
+
 // Bottom-left of a block of `size` aligned inside `r`.
 Vec2 AlignIn(Rect r, Vec2 size, TextAnchor anchor);
 // -1 left, 0 centre, 1 right.

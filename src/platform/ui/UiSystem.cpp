@@ -69,8 +69,14 @@ struct UiSystem::Node {
 
 struct UiSystem::Pointer {
   int finger = 0;
+  double downAt = 0;  // real clock
   Ref<Button> button;
   Ref<Slider> slider;
+};
+
+struct UiSystem::Shown {
+  Ref<SceneObject> control;
+  double since = 0;
 };
 
 struct UiSystem::Seen {
@@ -335,8 +341,33 @@ std::optional<Rect> UiSystem::ScreenRectOf(const SceneObject* object) {
 
 // --- input ---
 
+// A control counts as appeared from the first input step that finds it shown, not under a
+// transparent group, and interactable; it appears anew after being hidden or made inert.
+void UiSystem::NoteShown() {
+  const double now = world_.realTime;
+  std::vector<Shown> next;
+  for (const Node& n : nodes_) {
+    if (!n.button && !n.slider) continue;
+    if (n.state.alpha < kInvisible || !n.state.blocks || !n.state.interactable) continue;
+    if (n.button ? !n.button->interactable : !n.slider->interactable) continue;
+    auto it = std::find_if(shown_.begin(), shown_.end(),
+                           [&](const Shown& s) { return s.control.Get() == n.object; });
+    next.push_back(Shown{Ref<SceneObject>(n.object), it == shown_.end() ? now : it->since});
+  }
+  shown_ = std::move(next);
+}
+
+// Not seen taking hits yet: as if it appeared now.
+double UiSystem::ShownSince(const SceneObject* control) const {
+  for (const Shown& s : shown_) {
+    if (s.control.Get() == control) return s.since;
+  }
+  return world_.realTime;
+}
+
 void UiSystem::ProcessInput() {
   Layout();
+  NoteShown();
   const std::vector<Touch> touches = Input::Touches();
   // A finger that vanished without an end (a reset) lets go of what it held.
   std::erase_if(pointers_, [&](Pointer& p) {
@@ -370,11 +401,15 @@ void UiSystem::ProcessInput() {
 void UiSystem::Press(int finger, Vec2 screen) {
   Pointer p;
   p.finger = finger;
+  p.downAt = world_.realTime;
   const int hit = TopHit(screen);
   const int h = hit < 0 ? -1 : nodes_[static_cast<size_t>(hit)].state.handler;
   if (h >= 0) {
     const Node& n = nodes_[static_cast<size_t>(h)];
-    if (n.button && n.button->interactable && n.state.interactable) {
+    // The finger holds nothing: the press is swallowed, not passed to the scene below.
+    if (!TakesPress(ShownSince(n.object), p.downAt)) {
+      Trace::Emit("guarded", {{"name", n.object->name}});
+    } else if (n.button && n.button->interactable && n.state.interactable) {
       n.button->press.Down(true);
       p.button = n.button;
     } else if (n.slider && n.slider->interactable && n.state.interactable) {
@@ -403,8 +438,9 @@ void UiSystem::Release(Pointer& p, Vec2 screen, bool cancelled) {
     return;
   }
   const int i = IndexOf(b->gameObject());
-  const bool usable =
-      i >= 0 && b->interactable && nodes_[static_cast<size_t>(i)].state.interactable;
+  const bool usable = i >= 0 && b->interactable &&
+                      nodes_[static_cast<size_t>(i)].state.interactable &&
+                      TakesPress(ShownSince(b->gameObject()), p.downAt);
   const bool inside = usable && HandlerAt(screen, b->gameObject());
   if (b->press.Up(inside)) Fire(b);
 }
@@ -436,6 +472,16 @@ std::optional<Vec2> UiSystem::LocateControl(const std::string& name) {
     if (n.state.alpha < kInvisible) continue;
     const Vec2 c = n.rect->LocalRect().Center();
     return Vec2(n.state.screen * Vec4(c, 0, 1));
+  }
+  return std::nullopt;
+}
+
+std::optional<double> UiSystem::SecondsUntilPressable(const std::string& name) {
+  if (!LocateControl(name)) return std::nullopt;
+  for (const Node& n : nodes_) {
+    if (n.object->name != name || !(n.button || n.slider)) continue;
+    const double wait = ShownSince(n.object) + kAppearGuardSeconds - world_.realTime;
+    if (n.state.alpha >= kInvisible) return std::max(0.0, wait);
   }
   return std::nullopt;
 }

@@ -50,6 +50,9 @@ class UiSystem {
   // The screen pixel centre (bottom-left origin) of a shown Button or Slider with that object
   // name; nullopt when there is none, or it is hidden or under a fully transparent group.
   std::optional<Vec2> LocateControl(const std::string& name);
+  // Seconds until a shown control with that name takes a press (see TakesPress): 0 once it
+  // does; nullopt when there is none shown.
+  std::optional<double> SecondsUntilPressable(const std::string& name);
   // The object name of every Button and Slider in the scene, shown or not, once each, in
   // creation order.
   std::vector<std::string> ControlNames() const;
@@ -75,6 +78,7 @@ class UiSystem {
   struct Node;
   struct Pointer;
   struct Seen;
+  struct Shown;
   struct VisitState;
 
   // Which of a graphic's vertices one command takes: all, all but the solid ones, only those.
@@ -88,6 +92,8 @@ class UiSystem {
   int TopHit(Vec2 screen) const;
   int IndexOf(const SceneObject* o) const;
   bool HandlerAt(Vec2 screen, const SceneObject* control) const;
+  void NoteShown();
+  double ShownSince(const SceneObject* control) const;
   void Press(int finger, Vec2 screen);
   void Drag(Pointer& p, Vec2 screen);
   void Release(Pointer& p, Vec2 screen, bool cancelled);
@@ -99,6 +105,7 @@ class UiSystem {
   std::vector<Node> nodes_;
   std::vector<Pointer> pointers_;
   std::vector<Seen> seen_;
+  std::vector<Shown> shown_;  // the controls taking hits, since when (real clock)
 };
 
 }  // namespace denim

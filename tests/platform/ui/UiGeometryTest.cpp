@@ -197,6 +197,23 @@ TEST(UiGeometry, ButtonFiresOnlyOnReleaseInsideAfterDownOnIt) {
   EXPECT_FALSE(p.Up(true));
 }
 
+// A control ignores a press whose finger went down before it appeared or within 0.35 s of it.
+TEST(UiGeometry, AControlTakesOnlyAPressBegunWellAfterItAppeared) {
+  struct Case {
+    double appeared, down;
+    bool taken;
+  };
+  const Case cases[] = {
+      {10, 9.5, false},    // the finger was down when it appeared
+      {10, 10, false},     // down in the frame it appeared
+      {10, 10.12, false},  // the second tap of a double tap
+      {10, 10.34, false}, {10, 10.35, true}, {10, 10.36, true}, {0, 0.36, true}, {10, 60, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TakesPress(c.appeared, c.down), c.taken) << c.appeared << " " << c.down;
+  }
+}
+
 TEST(UiGeometry, SliderValueAndAlignment) {
   const Rect r(-100, -10, 200, 20);
   EXPECT_FLOAT_EQ(SliderValueAt(r, 0, 0, 1, false), 0.5f);

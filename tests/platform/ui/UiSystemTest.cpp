@@ -482,5 +482,65 @@ TEST_F(UiFixture, TheOpaqueCoverLiesOnTheLargestUprightOpaqueCard) {
   EXPECT_EQ(cover().opaqueCover, Rect());
 }
 
+// One guard for every control: a press begun within 0.35 s of the control appearing (shown,
+// or interactable again) is swallowed with a trace line, as is one whose finger was already
+// down when it appeared; later presses fire.
+TEST_F(UiFixture, AControlIgnoresAPressSoonAfterItAppearsOrFromAFingerAlreadyDown) {
+  int presses = 0;
+  Button* b = AddButton("NextLevelButton", {0, 0}, {300, 150}, &presses);
+  const Vec2 centre = At({0, 0});
+  struct Case {
+    double after;  // seconds from the frame it appeared to the finger's down
+    bool fires;
+  };
+  for (const Case c :
+       {Case{0, false}, Case{0.12, false}, Case{0.34, false}, Case{0.36, true}, Case{2, true}}) {
+    SCOPED_TRACE(c.after);
+    b->gameObject()->SetActive(false);
+    Frame();
+    b->gameObject()->SetActive(true);
+    Frame();  // the frame it appeared in
+    const int before = presses;
+    const size_t guarded = Trace::Events("guarded").size();
+    if (c.after > 0) world.Step(c.after);
+    Input::FingerDown(0, centre);
+    Input::FingerUp(0, centre);
+    Frame();
+    Frame();
+    EXPECT_EQ(presses - before, c.fires ? 1 : 0);
+    EXPECT_EQ(Trace::Events("guarded").size() - guarded, c.fires ? 0u : 1u);
+  }
+  EXPECT_EQ(Trace::Events("guarded").back()["name"], "NextLevelButton");
+
+  // Shown under a finger that is down, lifted a second later: nothing.
+  b->gameObject()->SetActive(false);
+  Frame();
+  Input::FingerDown(0, centre);
+  Frame();
+  b->gameObject()->SetActive(true);
+  world.Step(1);
+  Input::FingerUp(0, centre);
+  Frame();
+  // Held on it while it was made inert and then usable again: nothing either.
+  world.Step(1);
+  Input::FingerDown(0, centre);
+  Frame();
+  b->interactable = false;
+  Frame();
+  b->interactable = true;
+  world.Step(1);
+  Input::FingerUp(0, centre);
+  Frame();
+  EXPECT_EQ(presses, 2);
+  // What the fixtures and scripts wait for: the time left before it takes a press.
+  EXPECT_NEAR(*ui.SecondsUntilPressable("NextLevelButton"), 0, 1e-9);
+  b->gameObject()->SetActive(false);
+  Frame();
+  EXPECT_FALSE(ui.SecondsUntilPressable("NextLevelButton"));
+  b->gameObject()->SetActive(true);
+  Frame();
+  EXPECT_NEAR(*ui.SecondsUntilPressable("NextLevelButton"), 0.35, 1e-6);
+}
+
 }  // namespace
 }  // namespace denim

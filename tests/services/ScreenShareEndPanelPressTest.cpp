@@ -18,6 +18,7 @@ namespace {
 class SharePanelByFinger : public test::GameUiFixture {
  protected:
   void SetUp() override {
+    screen_ = Camera::ScreenSize();
     GameUiFixture::SetUp();
     AdSdk::SetCurrent(&sdk);
     sdk.Attach(world);
@@ -32,6 +33,8 @@ class SharePanelByFinger : public test::GameUiFixture {
     AdSdk::SetCurrent(nullptr);
     ShareSheet::SetCurrent(nullptr);
     GameUiFixture::TearDown();
+    // The share panel's other tests measure the reference screen.
+    Camera::SetScreenSize(static_cast<int>(screen_.x), static_cast<int>(screen_.y));
   }
   // Down and up a frame later at `at`, then `gap` frames.
   void Tap(Vec2 at, int gap) {
@@ -43,6 +46,7 @@ class SharePanelByFinger : public test::GameUiFixture {
 
   RecordingAdSdk sdk;
   RecordingShareSheet sheet;
+  Vec2 screen_{0, 0};
 };
 
 TEST_F(SharePanelByFinger, ADoubleTapOnThePhotoLeavesTheFinalViewWithItsCountUpAndButtons) {

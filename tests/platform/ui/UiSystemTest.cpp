@@ -57,6 +57,11 @@ class UiFixture : public ::testing::Test {
     return image;
   }
   void Frame() { world.Step(1.0 / 60); }
+  // Past the moment a control that just appeared ignores presses.
+  void Settle() {
+    Frame();
+    world.Step(0.4);
+  }
   // Centre of the screen in pixels plus an offset in UI units.
   Vec2 At(Vec2 ui) const { return Camera::ScreenSize() * 0.5f + ui * canvas->scaleFactor(); }
   void Tap(Vec2 screen) {
@@ -161,6 +166,7 @@ TEST_F(UiFixture, ButtonFiresOnReleaseInsideOnlyAndTracesIt) {
   int presses = 0;
   Button* b = AddButton("StartButton", {0, 0}, {300, 150}, &presses);
   const Vec2 centre = At({0, 0}), off = At({0, 500});
+  Settle();
 
   Tap(centre);
   EXPECT_EQ(presses, 1);
@@ -203,6 +209,7 @@ TEST_F(UiFixture, PressedButtonDrawsSmallerAndDarker) {
   Button* b = AddButton("B", {0, 0}, {200, 200}, &presses);
   UiDrawList list;
   ui.BuildDrawList(list);
+  Settle();
   ASSERT_EQ(list.vertices.size(), 6u);
   const float restWidth = list.vertices[1].position.x - list.vertices[0].position.x;
   Input::FingerDown(0, At({0, 0}));
@@ -221,6 +228,7 @@ TEST_F(UiFixture, ABindingThatThrowsIsLoggedAndTheNextOneRuns) {
   b->onClick.RemoveAllListeners();
   b->onClick.AddListener([] { throw ContentError("no such sticker"); });
   b->onClick.AddListener([&presses] { ++presses; });
+  Settle();
   Tap(At({0, 0}));
   EXPECT_EQ(presses, 1);
   EXPECT_EQ(Count("error"), 1);
@@ -237,6 +245,7 @@ TEST_F(UiFixture, SliderFollowsADrag) {
   s->fillRect = fillRect;
   std::vector<float> seen;
   s->onValueChanged.AddListener([&seen](float v) { seen.push_back(v); });
+  Settle();
 
   Input::FingerDown(0, At({-200, 0}));
   Frame();
@@ -493,8 +502,9 @@ TEST_F(UiFixture, AControlIgnoresAPressSoonAfterItAppearsOrFromAFingerAlreadyDow
     double after;  // seconds from the frame it appeared to the finger's down
     bool fires;
   };
-  for (const Case c :
-       {Case{0, false}, Case{0.12, false}, Case{0.34, false}, Case{0.36, true}, Case{2, true}}) {
+  constexpr double kFrame = 1.0 / 60;
+  for (const Case c : {Case{kFrame, false}, Case{0.12, false}, Case{0.34, false}, Case{0.36, true},
+                       Case{2, true}}) {
     SCOPED_TRACE(c.after);
     b->gameObject()->SetActive(false);
     Frame();
@@ -502,8 +512,8 @@ TEST_F(UiFixture, AControlIgnoresAPressSoonAfterItAppearsOrFromAFingerAlreadyDow
     Frame();  // the frame it appeared in
     const int before = presses;
     const size_t guarded = Trace::Events("guarded").size();
-    if (c.after > 0) world.Step(c.after);
-    Input::FingerDown(0, centre);
+    if (c.after > kFrame) world.Step(c.after - kFrame);
+    Input::FingerDown(0, centre);  // taken in the next frame, `after` from the one it appeared
     Input::FingerUp(0, centre);
     Frame();
     Frame();
@@ -532,6 +542,7 @@ TEST_F(UiFixture, AControlIgnoresAPressSoonAfterItAppearsOrFromAFingerAlreadyDow
   Input::FingerUp(0, centre);
   Frame();
   EXPECT_EQ(presses, 2);
+  world.Step(1);
   // What the fixtures and scripts wait for: the time left before it takes a press.
   EXPECT_NEAR(*ui.SecondsUntilPressable("NextLevelButton"), 0, 1e-9);
   b->gameObject()->SetActive(false);

@@ -154,10 +154,11 @@ TEST(SettingsPersist, SwitchesSurviveAKillAndRelaunchesShownAndInForce) {
   const Heard off = Between(second, 0, firstFlip);
   EXPECT_TRUE(off.namedSounds.empty()) << off.namedSounds[0];
   EXPECT_TRUE(off.vibrations.empty()) << off.vibrations[0];
-  // The music the scene starts with is stopped in the same build, before any frame runs, and
+  // The stored switch stops the music in the scene's build, before it ever sounds, and it
   // stays stopped through the reload.
   EXPECT_EQ(off.music, (std::vector<bool>{false, false}));
-  EXPECT_EQ(off.musicSoundFrames, (std::vector<int>{0}));
+  EXPECT_TRUE(off.musicSoundFrames.empty())
+      << "the music sounded at frame " << off.musicSoundFrames[0];
   for (const Json& e : second) {
     if (e["ev"] != "music") continue;
     EXPECT_EQ(e["f"], 0) << "the stored switch is in force before the first frame";

@@ -406,13 +406,16 @@ void UiSystem::Press(int finger, Vec2 screen) {
   const int h = hit < 0 ? -1 : nodes_[static_cast<size_t>(hit)].state.handler;
   if (h >= 0) {
     const Node& n = nodes_[static_cast<size_t>(h)];
-    // The finger holds nothing: the press is swallowed, not passed to the scene below.
-    if (!TakesPress(ShownSince(n.object), p.downAt)) {
+    const bool button = n.button && n.button->interactable && n.state.interactable;
+    const bool slider = !button && n.slider && n.slider->interactable && n.state.interactable;
+    // Too soon after it appeared: the finger holds nothing and the press is swallowed, not
+    // passed to the scene below.
+    if ((button || slider) && !TakesPress(ShownSince(n.object), p.downAt)) {
       Trace::Emit("guarded", {{"name", n.object->name}});
-    } else if (n.button && n.button->interactable && n.state.interactable) {
+    } else if (button) {
       n.button->press.Down(true);
       p.button = n.button;
-    } else if (n.slider && n.slider->interactable && n.state.interactable) {
+    } else if (slider) {
       n.slider->dragging = true;
       p.slider = n.slider;
       SetSliderFrom(n.slider, screen);

@@ -79,7 +79,9 @@ class AdNetworkTest : public ::testing::Test {
   }
   void Seconds(double s) { Frames(static_cast<int>(s / kDt + 0.5)); }
   bool Shown(const std::string& control) { return ui.LocateControl(control).has_value(); }
+  // A control ignores presses for a moment after it appears: the finger waits for it.
   void Press(const std::string& control) {
+    for (int i = 0; i < 60 && ui.SecondsUntilPressable(control).value_or(0) > 0; ++i) Frames(1);
     auto at = ui.LocateControl(control);
     ASSERT_TRUE(at) << control << " is not shown";
     Input::FingerDown(0, *at);

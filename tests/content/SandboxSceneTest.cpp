@@ -140,6 +140,8 @@ TEST_F(SandboxSceneTest, ButtonIsHitTestedAndItsPressesCountIntoTheLabel) {
   EXPECT_FALSE(ui->IsPointerOverUi({kWidth * 0.95f, kHeight * 0.7f}));
 
   auto* label = world->Find(kSandboxLabel)->GetComponent<Text>();
+  // A control ignores presses for a moment after it appears.
+  while (ui->SecondsUntilPressable(kSandboxButton).value_or(0) > 0) Frames(1);
   for (int press = 1; press <= 2; ++press) {
     Input::FingerDown(0, *centre);
     Frames(1);

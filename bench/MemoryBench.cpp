@@ -134,7 +134,7 @@ std::string SessionScript(int levels) {
   s << "# " << levels << " levels: photo, share and the next level each\n";
   for (int level = 1; level <= levels; ++level) {
     s << (level == 1 ? "0.8" : "+4.0") << " press StartButton\n";
-    s << "+0.6 press JeansColor" << level % 6 << "\n";
+    s << "+0.8 press JeansColor" << level % 6 << "\n";
     s << "+0.5 press NextButton\n+0.5 press Sticker0\n";
     s << "+0.3 drag " << At(158, 228) << " " << At(160, 224) << " 0.4\n";
     s << "+0.6 press DoneButton\n+0.5 press NextButton\n";
@@ -142,9 +142,9 @@ std::string SessionScript(int levels) {
     s << "+0.8 move " << At(152, 227) << "\n";
     for (const auto& p : kStrokes) s << "+0.3 move " << At(p[0], p[1]) << "\n";
     s << "+0.3 up\n";
-    s << "+1   press NextButton\n+3.3 press PhotoButton\n";
+    s << "+1   press NextButton\n+3.6 press PhotoButton\n";
     s << "+4.0 press ShareButton\n+0.5 press NextLevelButton\n";
-    if (level % 3 == 0) s << "+3.3 press AdCloseButton\n";
+    if (level % 3 == 0) s << "+3.6 press AdCloseButton\n";
   }
   s << "+4.0 press StartButton\n+1.0 quit\n";
   return s.str();

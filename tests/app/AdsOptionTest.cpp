@@ -128,8 +128,8 @@ TEST(AdsOption, TheRunsNetworkShowsAdsThroughTheOverlay) {
   test::WriteFile(d / "data/ads.json", R"({"sdkKey": "k", "units": {"Android_Inter": "i",
                       "Android_rewarded": "r", "Android_banner": "b"}})");
   test::WriteFile(d / "s.txt",
-                  "1.2 press ShowInterstitialButton\n+3.2 press AdCloseButton\n"
-                  "+0.5 press ShowRewardedButton\n+5.2 press AdCloseButton\n+0.5 quit\n");
+                  "1.2 press ShowInterstitialButton\n+3.6 press AdCloseButton\n"
+                  "+0.5 press ShowRewardedButton\n+5.6 press AdCloseButton\n+0.5 quit\n");
   auto r = RunDenim("--headless --scene ads --ads latency=0.5 --script " + d / "s.txt" +
                     " --trace " + d / "t.jsonl" + " --data-dir " + d / "data" + " --cache-dir " +
                     d / "cache" + " --pictures-dir " + d / "pictures");

@@ -69,11 +69,11 @@ const std::string kDesign =
     "+0.3 move 145 235\n"
     "+0.3 up\n"
     "+1   press NextButton\n";
-const std::string kNextLevel = "0.8 press StartButton\n+0.6 press JeansColor2\n" + kDesign +
-                               "+3.3 press PhotoButton\n+1.0 press NextLevelButton\n+3.5 quit\n";
+const std::string kNextLevel = "0.8 press StartButton\n+0.8 press JeansColor2\n" + kDesign +
+                               "+3.6 press PhotoButton\n+1.0 press NextLevelButton\n+3.5 quit\n";
 const std::string kDoubleCoins =
-    "0.8 press StartButton\n+0.6 press JeansColor2\n" + kDesign +
-    "+3.3 press PhotoButton\n+1.0 press DoubleCoinsButton\n+5.2 press AdCloseButton\n+3.5 quit\n";
+    "0.8 press StartButton\n+0.8 press JeansColor2\n" + kDesign +
+    "+3.6 press PhotoButton\n+1.0 press DoubleCoinsButton\n+5.6 press AdCloseButton\n+3.5 quit\n";
 
 struct Progress {
   int32_t level = 1;

@@ -51,7 +51,7 @@ TEST(SessionRecorder, AHeadlessRunRecordedReplaysToTheSameTrace) {
   TempDir d;
   // Presses, a drag that lands between pixels, a lift somewhere else, focus and a shot.
   test::WriteFile(d / "s.txt",
-                  "0.8 press StartButton\n+0.6 press JeansColor2\n+0.5 press NextButton\n"
+                  "0.8 press StartButton\n+0.8 press JeansColor2\n+0.5 press NextButton\n"
                   "+0.6 press Sticker0\n+0.3 drag 270 650 300 625 0.4\n+0.5 down 100 100\n"
                   "+0.1 up 120 90\n+0.2 focus off\n+0.3 focus on\n+0.1 shot " +
                       d / "shot.png" + "\n+0.2 quit\n");
@@ -125,7 +125,7 @@ TEST(SessionRecorder, AStoreKeyCannotAddAStepToTheRecording) {
     ASSERT_TRUE(Files::MakeDirs(d / ("data" + std::string(tag))));
     test::WriteFile(d / ("data" + std::string(tag)) + "/prefs.txt", prefs);
   }
-  test::WriteFile(d / "s.txt", "0.8 press StartButton\n+0.6 press JeansColor2\n+0.2 quit\n");
+  test::WriteFile(d / "s.txt", "0.8 press StartButton\n+0.8 press JeansColor2\n+0.2 quit\n");
   const std::string common = " --headless --size 270x480 --seed 3";
   auto r = RunDenim(common + " --script " + d / "s.txt" + " --trace " + d / "t1.jsonl" +
                     " --record " + d / "rec.txt" + Folders(d, "1"));

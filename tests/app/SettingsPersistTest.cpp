@@ -47,7 +47,12 @@ std::vector<Json> Play(const TempDir& d, const std::string& tag, const std::stri
 // Sets all three switches off, then dies by SIGKILL once the last one is saved.
 void SwitchOffAndKill(const TempDir& d) {
   std::string script = "0.5 press SettingsButton\n";
-  for (const char* t : kToggles) script += std::string("+0.2 press ") + t + "\n";
+  // The row's controls take presses a moment after it opens.
+  const char* wait = "+0.4 press ";
+  for (const char* t : kToggles) {
+    script += std::string(wait) + t + "\n";
+    wait = "+0.2 press ";
+  }
   script += "+3000 quit\n";
   test::WriteFile(d / "kill.txt", script);
   const pid_t pid = testing::SpawnDenim(
@@ -128,9 +133,9 @@ TEST(SettingsPersist, SwitchesSurviveAKillAndRelaunchesShownAndInForce) {
   // Relaunched: all three show off and hold, through a level and a reload; then all go on.
   std::string script = "0.5 press SettingsButton\n+0.6 shot " + d / "off.png" +
                        "\n"
-                       "+0.1 press SettingsButton\n+0.2 press StartButton\n+0.6 press JeansColor2\n"
-                       "+0.5 press NextButton\n+0.3 press SettingsButton\n+0.2 press ReloadButton\n"
-                       "+0.6 press StartButton\n+0.6 press JeansColor1\n+0.3 press NextButton\n"
+                       "+0.1 press SettingsButton\n+0.2 press StartButton\n+0.8 press JeansColor2\n"
+                       "+0.5 press NextButton\n+0.3 press SettingsButton\n+0.4 press ReloadButton\n"
+                       "+0.6 press StartButton\n+0.8 press JeansColor1\n+0.3 press NextButton\n"
                        "+0.3 press SettingsButton\n+0.6 shot " +
                        d / "reloaded.png" + "\n";
   for (const char* t : kToggles) script += std::string("+0.1 press ") + t + "\n";

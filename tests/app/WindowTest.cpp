@@ -267,7 +267,7 @@ void CheckGrab(const test::Grab& g, const ScreenArea& a) {
 // headless run presses them and its recording says where the presses went.
 std::vector<Point> LocateControls(const TempDir& d, int width, int height) {
   test::WriteFile(d / "locate.txt",
-                  "0.8 press StartButton\n+0.6 press JeansColor2\n+0.5 press NextButton\n"
+                  "0.8 press StartButton\n+0.8 press JeansColor2\n+0.5 press NextButton\n"
                   "+0.6 press Sticker0\n+0.1 quit\n");
   auto located = testing::RunDenim(
       "--headless --size " + std::to_string(width) + "x" + std::to_string(height) + " --script " +

@@ -178,6 +178,27 @@ class WindowRun {
   size_t next_ = 0;
 };
 
+// A control ignores a click that comes too soon after it appeared (on a loaded machine the
+// game's clock may lag the wait for it): the trace says so and the mouse clicks again.
+bool ClickUntilPressed(WindowRun& game, const std::function<void()>& click,
+                       const std::string& name) {
+  for (int tries = 0; tries < 5; ++tries) {
+    click();
+    bool taken = false;
+    const bool answered = game.WaitFor(
+        [&](const Json& e) {
+          const bool match = (e["ev"] == "control" || e["ev"] == "guarded") && e["name"] == name;
+          if (match) taken = e["ev"] == "control";
+          return match;
+        },
+        name + " pressed");
+    if (!answered) return false;
+    if (taken) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+  return false;
+}
+
 std::string Shell(const std::string& command) {
   std::string out;
   FILE* p = ::popen(command.c_str(), "r");
@@ -330,20 +351,20 @@ TEST(Window, AStartOfALevelPlayedWithTheMouseAndReplayedHeadless) {
       // On the bar beside the start area: the game must not see it.
       mouse.Click({c.area.x / 2, map.ToWindow(controls[0]).y});
     }
-    click(controls[0]);
-    ASSERT_TRUE(game.WaitFor("control", "name", "StartButton"));
+    auto press = [&](Point screen, const std::string& name) {
+      return ClickUntilPressed(
+          game, [&] { click(screen); }, name);
+    };
+    ASSERT_TRUE(press(controls[0], "StartButton"));
     ASSERT_TRUE(game.WaitVisible("JeansColor2", true));
-    click(controls[1]);
-    ASSERT_TRUE(game.WaitFor("control", "name", "JeansColor2"));
+    ASSERT_TRUE(press(controls[1], "JeansColor2"));
     if (c.resizeWidth > 0) {
       mouse.Resize(c.resizeWidth, c.resizeHeight);
       map.area = c.resized;
     }
-    click(controls[2]);
-    ASSERT_TRUE(game.WaitFor("control", "name", "NextButton"));
+    ASSERT_TRUE(press(controls[2], "NextButton"));
     ASSERT_TRUE(game.WaitVisible("Sticker0", true));
-    click(controls[3]);
-    ASSERT_TRUE(game.WaitFor("control", "name", "Sticker0"));
+    ASSERT_TRUE(press(controls[3], "Sticker0"));
     const Point from = map.ToWindow(jeansFrom);
     expected.push_back(map.Back(from));
     mouse.Drag(from, map.ToWindow(jeansTo));
@@ -461,8 +482,8 @@ TEST(Window, FullscreenShowsTheGameAtTheScreensHeightWithBars) {
   const unsigned long window = mouse.FindWindow();
   ASSERT_NE(window, 0u) << game.Output();
   const Mapping map{area, area.width, area.height};
-  mouse.Click(map.ToWindow(controls[0]));
-  ASSERT_TRUE(game.WaitFor("control", "name", "StartButton"));
+  ASSERT_TRUE(ClickUntilPressed(
+      game, [&] { mouse.Click(map.ToWindow(controls[0])); }, "StartButton"));
   const std::optional<test::Grab> grab = x.GrabWindow(window);
   ASSERT_TRUE(grab);
   EXPECT_EQ(grab->width, 1400);

@@ -8,8 +8,11 @@
 // behind the controls that stand on them, not neighbours of those. The HUD's readouts the
 // player reads at a glance (the coin pill, the customer number, the stage icons, the start
 // hint) are held to the same rules, except that only the coin pill takes taps, so only it is
-// checked for being covered. A panel's card holds its own controls; no other control may lie
-// on it. The tutorial hand, toasts, bursts and fades are no controls.
+// checked for being covered; a modal's see-through shade dims what is under it without
+// covering it, and puts it out of play. A panel's card holds its own controls; no other control
+// may lie on it. Her face is the box of Model3D::kFaceInChest, carried by her chest bone and
+// projected through the camera, for the model the camera is nearest. The tutorial hand,
+// toasts, bursts and fades are no controls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,6 +104,9 @@ struct Piece {
 struct Size {
   int width, height;
 };
+void PrintTo(const Size& s, std::ostream* os) {
+  *os << s.width << "x" << s.height;
+}
 
 class HudLayout : public DesignStagesFixture, public ::testing::WithParamInterface<Size> {
  protected:
@@ -378,7 +384,7 @@ TEST_P(HudLayout, EveryScreenKeepsItsControlsApartWholeAndOffHerFace) {
   std::filesystem::create_directories(dir / "data/lookbook");
   test::WriteFile(dir / "data/lookbook/photo-00000001-customer-1.png", png);
   Press("SettingsButton");
-  Seconds(0.4);
+  Seconds(0.5);
   Press("LevelSelectionButton");
   Seconds(0.6);
   ASSERT_TRUE(Ui().LocateControl("LookbookPhoto0"));

@@ -60,7 +60,7 @@ void ResolveSeed(Options& o) {
 std::string UsageText() {
   return "usage: denim [--headless --script FILE] [--trace FILE] [--seed N] [--dt S]\n"
          "             [--size WxH] [--data-dir DIR] [--cache-dir DIR] [--pictures-dir DIR]\n"
-         "             [--max-time S] [--frames DIR] [--ads SPEC] [--autoplay N]\n"
+         "             [--max-time S] [--frames DIR] [--ads SPEC] [--ads-debug] [--autoplay N]\n"
          "             [--scene NAME] [--list-controls] [--record FILE]\n"
          "             [--window WxH] [--fullscreen]\n";
 }
@@ -112,6 +112,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       std::optional<AdNetworkProfile> spec = AdNetworkProfile::Parse(o.ads, why);
       o.adSpec = spec ? *spec : AdNetworkProfile{};
       o.adsProblem = spec ? "" : why;
+    } else if (a == "--ads-debug") {
+      o.adsDebug = true;
     } else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--seed") {

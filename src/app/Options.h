@@ -33,6 +33,7 @@ struct Options {
   std::string ads;
   AdNetworkProfile adSpec;  // parsed from --ads (the default network when not given or malformed)
   std::string adsProblem;   // why a malformed --ads was set aside, said once as the run starts
+  bool adsDebug = false;    // the game scene shows the mediation debugger's button
   int autoplay = 0;
   std::string scene;      // empty: the game
   std::string record;     // the file the session's input is recorded to, as a script

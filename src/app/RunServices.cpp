@@ -8,12 +8,13 @@
 
 namespace denim {
 
-RunServices::RunServices(const AdNetworkProfile& spec)
+RunServices::RunServices(const AdNetworkProfile& spec, bool debuggerButton)
     : settings_(AdSettings::Load(Files::DataDir())),
       ads_(std::make_unique<SimulatedAdNetwork>(spec, settings_)),
       analytics_(
           std::make_unique<FileAnalytics>(Files::DataDir() + "/" + FileAnalytics::kFileName)),
       share_(std::make_unique<DesktopShareSheet>(Files::PicturesDir())) {
+  settings_.debuggerButton = debuggerButton;
   AdSettings::SetCurrent(&settings_);
   AdSdk::SetCurrent(ads_.get());
   AnalyticsSdk::SetCurrent(analytics_.get());

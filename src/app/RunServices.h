@@ -18,8 +18,9 @@ class DesktopShareSheet;
 class RunServices {
  public:
   // Reads the ad settings from the data folder and the environment (Files' roots are set),
-  // the one time a run reads them, and installs them as the current ones.
-  explicit RunServices(const AdNetworkProfile& spec);
+  // the one time a run reads them, and installs them as the current ones. `debuggerButton`
+  // (--ads-debug) goes with them to the game.
+  explicit RunServices(const AdNetworkProfile& spec, bool debuggerButton = false);
   ~RunServices();
   RunServices(const RunServices&) = delete;
   RunServices& operator=(const RunServices&) = delete;

@@ -30,7 +30,7 @@ int RunWindowed(const Options& options, Window& window, Renderer& renderer,
   World world;
   EngineSession session;
   session.Attach(world, &renderer);
-  RunServices standIns(options.adSpec);
+  RunServices standIns(options.adSpec, options.adsDebug);
   standIns.Attach(world);
   RegisterScenes();
   const int scene = options.scene.empty() ? 0 : World::SceneIndex(options.scene);

@@ -69,7 +69,7 @@ int RunHeadless(const Options& o, const Script& script, const std::string& pictu
     return 1;
   }
   EngineSession session;
-  RunServices standIns(o.adSpec);
+  RunServices standIns(o.adSpec, o.adsDebug);
   RunnerServices services;
   services.attach = [&](World& world) {
     session.Attach(world, g.renderer.get());
@@ -162,7 +162,7 @@ int ListControls(const Options& o) {
   World world;
   EngineSession session;
   session.Attach(world, nullptr);
-  RunServices standIns(o.adSpec);
+  RunServices standIns(o.adSpec, o.adsDebug);
   standIns.Attach(world);
   RegisterScenes();
   const int scene = o.scene.empty() ? 0 : World::SceneIndex(o.scene);

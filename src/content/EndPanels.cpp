@@ -41,6 +41,8 @@ constexpr Vec2 kPhotoFrame{1080, 1232};
 // width photo, so the preview draws from the photo itself, not its half-size copy.
 constexpr float kPreviewWidth = 780;
 constexpr float kCardHeight = 1560;
+// The final card's centre above the screen's: its bottom meets the banner's top.
+constexpr float kCardY = -20;
 // The photo's centre and the coins row of the final card, from its top. The centre is a
 // whole pixel at half and full size, so the share's capture meets the photo's edges.
 constexpr float kPhotoCentre = 654;
@@ -130,9 +132,14 @@ void PreviewUi(Transform* panel, ScreenShareEndPanel* p) {
 }
 
 void FinalUi(Transform* panel, ScreenShareEndPanel* p, Transform* coinCounter) {
-  Image* card = ui::MakeCard("FinalUI", panel, Place{kCentre, {0, 20}, {940, kCardHeight}});
+  // A modal card (a clear tap area holding the shade, then the card drawn over it), low
+  // enough that the coin pill the coins fly to stays whole above it.
+  Image* card = ui::MakeCard("FinalUI", panel, Place{kCentre, {0, kCardY}, {940, kCardHeight}},
+                             Color::Clear());
   p->finalUIHolder = Hidden(card->gameObject());
   Transform* c = card->transform();
+  ui::ModalShade("FinalShade", c);
+  Quiet(ui::MakeCard("FinalCard", c, Place{kCentre, {0, 0}, {940, kCardHeight}}));
   // Her portrait and the likes.
   Image* ring = Quiet(ui::MakeImage("AvatarRing", c, Place{{0, 1}, {60, -50}, {170, 170}, {0, 1}},
                                     Pictures::Circle(), ui::kBlush));
@@ -173,7 +180,7 @@ void FinalUi(Transform* panel, ScreenShareEndPanel* p, Transform* coinCounter) {
                  });
   ui::MakeButton("ShareButton", c, Place{{1, 0}, {-60, 200}, {380, 130}, {1, 0}}, "Share",
                  ui::kLavender, [ref] { ref->OnShareScreenButton(); });
-  p->collectCoins = CoinBurst(panel, {-110, 20 + kCardHeight / 2 - kCoinsRow}, coinCounter);
+  p->collectCoins = CoinBurst(panel, {-110, kCardY + kCardHeight / 2 - kCoinsRow}, coinCounter);
 }
 
 SceneObject* SharePanel(Transform* root, Transform* coinCounter) {
@@ -279,9 +286,13 @@ void BuildServiceManagers() {
   m->IOS_rewarded = settings.Unit("IOS_rewarded");
   m->IOS_rewardedInter = settings.Unit("IOS_rewardedInter");
   m->IOS_MRec = settings.Unit("IOS_MRec");
-  m->mediationDebuggerButton =
+  // A developer's tool: shown only in a run that asks for it, beside the gear (this canvas is
+  // under the start area's tap area, which begins lower down).
+  Button* debugger =
       ui::MakeButton("MediationDebuggerButton", ads->transform(),
-                     Place{{0, 1}, {40, -190}, {130, 100}, {0, 1}}, "Ads", ui::kLavender, nullptr);
+                     Place{{0, 1}, {190, -210}, {130, 100}, {0, 1}}, "Ads", ui::kLavender, nullptr);
+  debugger->gameObject()->SetActive(settings.debuggerButton);
+  m->mediationDebuggerButton = debugger;
   World::Current().CreateObject("AnalyticsManager")->AddComponent<AnalyticsManager>();
 }
 

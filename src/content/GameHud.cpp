@@ -67,23 +67,27 @@ void TopBar(Transform* hud, UIManager* m) {
       ->raycastTarget = false;
   m->coinsText.push_back(
       ui::MakeText("CoinsText", pill->transform(), Place{{0, 0.5f}, {200, 2}, {180, 90}}, "", 56));
+  // Under the wish card, right-aligned: the top's middle is where her face shows once the
+  // painting's wider view takes her in.
   m->levelNumberText =
-      ui::MakeText("LevelNumberText", hud, Place{kTop, {0, -118}, {560, 96}}, "Customer ", 62);
+      ui::MakeText("LevelNumberText", hud, Place{{1, 1}, {-36, -262}, {400, 80}, {1, 1}},
+                   "Customer ", 52, ui::kInk, TextAnchor::MiddleRight);
 }
 
 void ProgressTracker(Transform* hud, UIManager* m) {
-  auto* tracker = ui::Element("ProgressTracker", hud, Place{kTop, {-40, -262}, {560, 120}});
-  ui::MakeCard("TrackerLine", tracker->transform(), Place{{0.5f, 0.5f}, {0, 0}, {440, 14}},
+  // In the top row between the coins and the wish card, above her face in every stage.
+  auto* tracker = ui::Element("ProgressTracker", hud, Place{kTop, {54, -115}, {468, 110}});
+  ui::MakeCard("TrackerLine", tracker->transform(), Place{{0.5f, 0.5f}, {0, 0}, {372, 12}},
                Color::Hex(0xEBDDF0))
       ->raycastTarget = false;
   for (int i = 0; i < 4; ++i) {
-    const Vec2 at{(static_cast<float>(i) - 1.5f) * 148.0f, 0};
+    const Vec2 at{(static_cast<float>(i) - 1.5f) * 124.0f, 0};
     Image* state = ui::MakeImage("StageState" + std::to_string(i), tracker->transform(),
-                                 Place{{0.5f, 0.5f}, at, {108, 108}}, GameArt::StageTodo());
+                                 Place{{0.5f, 0.5f}, at, {96, 96}}, GameArt::StageTodo());
     state->raycastTarget = false;
     m->stateImages.push_back(state);
     ui::MakeImage("StageIcon" + std::to_string(i), state->transform(),
-                  Place{{0.5f, 0.5f}, {0, 0}, {60, 60}}, Pictures::StageIcon(i))
+                  Place{{0.5f, 0.5f}, {0, 0}, {54, 54}}, Pictures::StageIcon(i))
         ->raycastTarget = false;
   }
   m->inStateSprite = GameArt::StageIn();
@@ -222,8 +226,13 @@ void Choosers(Transform* hud, UIManager* m, const std::vector<Color>& swatches) 
 }
 
 void Holders(Transform* hud, UIManager* m) {
-  Image* levels =
-      ui::MakeCard("LevelSelectionHolder", hud, Place{{0.5f, 0.5f}, {0, 0}, {960, 1360}});
+  // A modal card: its own image is a clear tap area; under the card a shade dims the HUD and
+  // takes the taps meant for what it covers.
+  Image* levels = ui::MakeCard("LevelSelectionHolder", hud,
+                               Place{{0.5f, 0.5f}, {0, 0}, {960, 1360}}, Color::Clear());
+  ui::ModalShade("LevelSelectionShade", levels->transform());
+  ui::MakeCard("LevelSelectionCard", levels->transform(), Place{{0.5f, 0.5f}, {0, 0}, {960, 1360}})
+      ->raycastTarget = false;
   ui::MakeText("LevelSelectionTitle", levels->transform(), Place{kTop, {0, -90}, {700, 100}},
                "Customers", 64);
   m->levelSelectionHolder = Hidden(levels->gameObject());
@@ -245,7 +254,7 @@ SceneObject* StartControl(Transform* canvas, UIManager* m) {
   RectTransform* area = ui::Stretched("StartButton", canvas, {0, kBannerRoom, 0, 420});
   Image* hit = area->gameObject()->AddComponent<Image>();
   hit->color = Color::Clear();
-  Image* hint = ui::MakeCard("StartHint", area->transform(), Place{kBottom, {0, 40}, {520, 120}},
+  Image* hint = ui::MakeCard("StartHint", area->transform(), Place{kBottom, {0, 90}, {520, 120}},
                              ui::kAccent);
   hint->raycastTarget = false;
   ui::MakeText("StartHintLabel", hint->transform(), Place{{0.5f, 0.5f}, {0, 4}, {500, 110}},
@@ -358,6 +367,8 @@ HudParts BuildHud(const std::vector<Color>& jeansSwatches) {
   StageButtons(hud, m);
   Holders(hud, m);
   BuildSettingsRow(hud, m, parts.startButton);
+  // The lookbook is a modal card: over the settings row and its gear.
+  m->levelSelectionHolder->transform()->SetAsLastSibling();
   Effects(canvas, m);
   Words(canvas);
 

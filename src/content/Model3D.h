@@ -41,6 +41,11 @@ constexpr float kWalkLength = 1.3f;
 // ends kPoseLength after the walk, on the pose.
 constexpr float kPoseLength = 0.6f;
 
+// Her face (chin to hairline, cheek to cheek, and the head's depth) rides on the chest bone:
+// the box's centre and half size in that bone's space, for keeping the HUD off her face.
+constexpr Vec3 kFaceInChest{0, 0.3755f, -0.004f};
+constexpr Vec3 kFaceHalfSize{0.085f, 0.0925f, 0.100f};
+
 // Bone names under the root (paths for the clip): "Hips", "Hips/Spine", "Hips/Spine/Chest",
 // "Hips/ThighL", "Hips/ThighL/ShinL", "Hips/ThighR", "Hips/ThighR/ShinR" and the arms
 // "Hips/Spine/Chest/ArmL", "Hips/Spine/Chest/ArmR". The blob shadow rides on Hips, so it

@@ -35,6 +35,15 @@ Image* MakeImage(const std::string& name, Transform* parent, const Place& place,
   return image;
 }
 
+Image* ModalShade(const std::string& name, Transform* card) {
+  // Larger than any screen from anywhere on it.
+  constexpr float kReach = 8192;
+  Image* shade = MakeImage(name, card, Place{{0.5f, 0.5f}, {0, 0}, {kReach, kReach}}, nullptr,
+                           Color(0.09f, 0.07f, 0.13f, 0.3f));
+  shade->preserveAspect = false;
+  return shade;
+}
+
 Text* MakeText(const std::string& name, Transform* parent, const Place& place,
                const std::string& text, int fontSize, Color color, TextAnchor alignment) {
   RectTransform* r = Element(name, parent, place);

@@ -48,6 +48,9 @@ Text* MakeText(const std::string& name, Transform* parent, const Place& place,
 // A rounded card: a nine-sliced white rectangle tinted `color`.
 Image* MakeCard(const std::string& name, Transform* parent, const Place& place,
                 Color color = kCard);
+// Behind a modal card, as its first child: a dim over the whole screen, whatever the card's
+// place, that takes the taps meant for what it covers.
+Image* ModalShade(const std::string& name, Transform* card);
 // A pill button with a label; `onClick` is its press binding.
 Button* MakeButton(const std::string& name, Transform* parent, const Place& place,
                    const std::string& label, Color color, std::function<void()> onClick);

@@ -55,6 +55,33 @@ TEST(AdsOption, AMalformedSpecIsSaidOnceAndTheGamePlaysOnWithTheDefaultNetwork) 
   EXPECT_NE(trace->find("\"ev\":\"scene\""), std::string::npos) << "the game ran";
 }
 
+// The game's button for the ad network's debugger is a developer's: a run shows it only with
+// --ads-debug, and then a press opens the debugger.
+TEST(AdsOption, TheDebuggerButtonShowsInTheGameOnlyWithAdsDebug) {
+  const struct {
+    const char* flag;
+    int status;
+  } runs[] = {{"", 3}, {" --ads-debug", 0}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.flag);
+    TempDir d;
+    std::filesystem::create_directories(d / "data");
+    test::WriteFile(d / "data/ads.json", R"({"sdkKey": "k", "units": {"Android_banner": "b"}})");
+    test::WriteFile(d / "s.txt", "1 press MediationDebuggerButton\n+0.5 quit\n");
+    auto r = RunDenim("--headless --size 270x480" + std::string(run.flag) + " --script " +
+                      d / "s.txt" + " --trace " + d / "t.jsonl" + " --data-dir " + d / "data" +
+                      " --cache-dir " + d / "cache" + " --pictures-dir " + d / "pictures");
+    EXPECT_EQ(r.status, run.status) << r.output;
+    const std::string trace = test::ReadFile(d / "t.jsonl").value_or("");
+    EXPECT_EQ(trace.find("\"call\":\"debugger\"") != std::string::npos, run.status == 0);
+  }
+  std::string error;
+  auto o = Parse({"--ads-debug"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->adsDebug);
+  EXPECT_FALSE(Parse({}, error)->adsDebug);
+}
+
 // The run reads ads.json once, for the network and the game's ad manager alike, so a problem
 // in it is one line, in the game and in the ads scene; a refused file is not followed by the
 // network's "no SDK key" either.

@@ -24,6 +24,8 @@ struct AdSettings {
   std::map<std::string, std::string> units;  // by field name; only the known fields
   // The file was there but refused, said in its line: a missing key is then no news.
   bool fileRefused = false;
+  // A developer's run (--ads-debug): the game shows the mediation debugger's button.
+  bool debuggerButton = false;
 
   // The unit fields the game's ad manager has, in its order.
   static const std::vector<std::string>& UnitFields();

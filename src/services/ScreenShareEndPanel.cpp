@@ -144,9 +144,12 @@ float ScreenShareEndPanel::GetRationToComapare(const RectTransform& parent,
 void ScreenShareEndPanel::StartEncode() {
   // The encode runs beside the frames; the file is written where the sequence joins it.
   TexturePtr photo = t;
-  encoding_ = std::async(std::launch::async, [photo] {
-    EncodedPhoto out{photo->width(), photo->height(), {}};
-    if (!EncodePng(*photo, out.png)) out.png.clear();
+  // The task lets go of the photo when it is done, not when its result is taken: a future
+  // keeps its task until then.
+  encoding_ = std::async(std::launch::async, [photo]() mutable {
+    const TexturePtr encoded = std::move(photo);
+    EncodedPhoto out{encoded->width(), encoded->height(), {}};
+    if (!EncodePng(*encoded, out.png)) out.png.clear();
     return out;
   });
 }
@@ -225,8 +228,10 @@ void ScreenShareEndPanel::StartPreview() {
   // photo does, without the aliasing of the full one drawn smaller, and its GPU copy is half
   // the size.
   TexturePtr photo = t;
-  previewing_ = std::async(std::launch::async,
-                           [photo, width, height] { return photo->Shrunk(width, height); });
+  previewing_ = std::async(std::launch::async, [photo, width, height]() mutable {
+    const TexturePtr full = std::move(photo);
+    return full->Shrunk(width, height);
+  });
 }
 
 void ScreenShareEndPanel::MakePreview() {
@@ -235,6 +240,8 @@ void ScreenShareEndPanel::MakePreview() {
   child->SetSize(Vec2(static_cast<float>(t->width()), static_cast<float>(t->height())));
   const float scale = GetRationToComapare(PreviewParent(), *child);
   const TexturePtr shown = previewing_.valid() ? previewing_.get() : t;
+  // The encode holds the full-size photo for as long as it needs it; the panel shows the copy.
+  if (shown != t) t.reset();
   auto sprite = std::make_shared<Sprite>();
   sprite->name = "photo";
   sprite->texture = shown;

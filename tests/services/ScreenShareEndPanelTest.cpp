@@ -241,15 +241,19 @@ TEST_F(SharePanel, APhotoAndItsShareLeaveNoTextureToTheNextLevel) {
 TEST_F(SharePanel, AWrittenPhotoKeepsOnlyWhatItsPreviewShows) {
   ScreenShareEndPanel& p = Show();
   p.OnScreenShootButtonPressed();
-  Frames(2);
-  ASSERT_TRUE(p.t && p.generatedSprite);
+  Frames(1);
+  ASSERT_TRUE(p.t) << "no photo taken";
   const std::weak_ptr<Texture> photo = p.t;
+  const int width = p.t->width(), height = p.t->height();
+  Frames(1);
+  ASSERT_TRUE(p.generatedSprite);
   const TexturePtr shown = p.generatedSprite->texture;
   // Drawn smaller than it is, the preview is a copy at the size it is drawn.
   const float scale = p.previewImage->rectTransform()->transform()->localScale.x;
   ASSERT_LT(scale, 1) << "the fixture's photo is wider than its preview";
-  EXPECT_EQ(shown->width(), std::lround(static_cast<float>(p.t->width()) * scale));
-  EXPECT_EQ(shown->height(), std::lround(static_cast<float>(p.t->height()) * scale));
+  EXPECT_EQ(shown->width(), std::lround(static_cast<float>(width) * scale));
+  EXPECT_EQ(shown->height(), std::lround(static_cast<float>(height) * scale));
+  EXPECT_FALSE(p.t) << "the panel keeps the full-size photo beside its preview";
   Seconds(1);
   EXPECT_TRUE(photo.expired()) << "the full-size photo stays after its file is written";
   EXPECT_EQ(p.previewImage->sprite->texture, shown);

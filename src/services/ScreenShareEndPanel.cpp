@@ -254,6 +254,8 @@ void ScreenShareEndPanel::MakePreview() {
   // Sent to the GPU now, in this frame without the HUD, rather than in the busier next one
   // that first shows it.
   if (Renderer* renderer = Renderer::Current()) renderer->PrepareTexture(*shown);
+  // A shrunk copy is only drawn from now on; the full-size photo is the encode's.
+  if (shown != t) shown->DropPixels();
 }
 
 Sequence ScreenShareEndPanel::TakeScreenshotAndShare(Ref<RectTransform> rectT) {

@@ -58,8 +58,10 @@ constexpr size_t kStripBytes = 128 * 1024;
 // Twice as many strips as threads: the strips with the model in them take longest, and the
 // threads that are done with the plain ones take the rest.
 constexpr size_t kMaxStrips = 16;
-constexpr size_t kMaxThreads = 8;  // the frames go on beside an encode
-constexpr int kBlockRows = 16;     // filtered and deflated together, to stay in cache
+// The frames go on beside an encode, and each thread holds a compressor of ~270 KB while it
+// runs: four take the photo in a few frames' time at a third of the memory of eight.
+constexpr size_t kMaxThreads = 4;
+constexpr int kBlockRows = 16;  // filtered and deflated together, to stay in cache
 constexpr size_t kMaxIdat = 1 << 20;
 constexpr int kMaxSide = 1000000;  // libpng's own default limit
 constexpr int kLevel = 4;

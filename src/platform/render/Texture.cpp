@@ -54,15 +54,21 @@ std::shared_ptr<Texture> Texture::Clone() const {
   return t;
 }
 
+void Texture::DropPixels() {
+  if (!gpuHandle) return;  // the only copy
+  std::vector<uint8_t>().swap(pixels_);
+  ClearDirty();
+}
+
 Color Texture::GetPixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+  if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return Color::Clear();
   const uint8_t* p = Row(y) + static_cast<size_t>(x) * BytesPerPixel();
   const float a = format_ == TextureFormat::RGBA8 ? p[3] / 255.0f : 1.0f;
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, a};
 }
 
 void Texture::SetPixel(int x, int y, Color c) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return;
   uint8_t* p = Row(y) + static_cast<size_t>(x) * BytesPerPixel();
   p[0] = ToByte(c.r);
   p[1] = ToByte(c.g);
@@ -219,6 +225,7 @@ std::shared_ptr<Texture> Texture::Shrunk(int width, int height) const {
 }
 
 void Texture::MarkRowsDirty(int y0, int y1) {
+  if (pixels_.empty()) return;  // dropped: the GPU copy is all there is
   y0 = std::max(0, y0);
   y1 = std::min(height_ - 1, y1);
   if (y0 > y1) return;

@@ -54,6 +54,12 @@ class Texture {
   // aliasing of sampling it at that size.
   std::shared_ptr<Texture> Shrunk(int width, int height) const;
 
+  // Frees the CPU copy of a texture that is only drawn from now on, once its GPU copy is made
+  // (gpuHandle set): a photo shown as it is. After it Pixels() is empty, reads give clear and
+  // writes and Apply() are dropped; nothing may read its rows.
+  void DropPixels();
+  bool HasPixels() const { return !pixels_.empty(); }
+
   // Marks rows [y0, y1] as changed (inclusive, clamped); Apply() marks them all.
   void MarkRowsDirty(int y0, int y1);
   void Apply() { MarkRowsDirty(0, height_ - 1); }

@@ -136,5 +136,25 @@ TEST(TextureShrunk, AnEvenHalvingIsTheHalfSizeCopy) {
   EXPECT_EQ(t->Shrunk(3, 2)->Pixels(), t->HalfSize()->Pixels());
 }
 
+// A texture only drawn from now on frees its CPU copy, but never the only one it has.
+TEST(TextureDropPixels, FreesTheCpuCopyOnlyOnceTheGpuHasOne) {
+  auto t = Made(4, 3, TextureFormat::RGB8, [](int x, int y, int) { return 10 * x + y; });
+  t->DropPixels();
+  EXPECT_TRUE(t->HasPixels()) << "no GPU copy yet: the pixels are the only copy";
+  t->gpuHandle = 7;  // as the renderer leaves it after the upload
+  t->ClearDirty();
+  t->DropPixels();
+  EXPECT_FALSE(t->HasPixels());
+  EXPECT_EQ(t->Pixels().capacity(), 0u);
+  EXPECT_EQ(t->width(), 4);
+  // Reads give clear; writes and Apply() change nothing and send nothing.
+  EXPECT_EQ(t->GetPixel(1, 1).a, 0);
+  t->SetPixel(1, 1, Color(1, 0, 0));
+  t->Apply();
+  EXPECT_FALSE(t->IsDirty());
+  EXPECT_FALSE(t->HasPixels());
+  t->gpuHandle = 0;  // not the renderer's to free
+}
+
 }  // namespace
 }  // namespace denim

@@ -144,9 +144,12 @@ float ScreenShareEndPanel::GetRationToComapare(const RectTransform& parent,
 void ScreenShareEndPanel::StartEncode() {
   // The encode runs beside the frames; the file is written where the sequence joins it.
   TexturePtr photo = t;
-  encoding_ = std::async(std::launch::async, [photo] {
-    EncodedPhoto out{photo->width(), photo->height(), {}};
-    if (!EncodePng(*photo, out.png)) out.png.clear();
+  // The task lets go of the photo when it is done, not when its result is taken: a future
+  // keeps its task until then.
+  encoding_ = std::async(std::launch::async, [photo]() mutable {
+    const TexturePtr encoded = std::move(photo);
+    EncodedPhoto out{encoded->width(), encoded->height(), {}};
+    if (!EncodePng(*encoded, out.png)) out.png.clear();
     return out;
   });
 }
@@ -174,7 +177,7 @@ std::string ScreenShareEndPanel::WritePhoto(bool keepInLookbook) {
 }
 
 void ScreenShareEndPanel::LetGoOfTheEncode() {
-  // Once written, the full-size picture is needed only where the preview shows it; a half-size
+  // Once written, the full-size picture is needed only where the preview shows it; a shrunk
   // preview has its own copy.
   if (t && (!generatedSprite || generatedSprite->texture != t)) t.reset();
   // The encode's threads, their compressors and the PNG's bytes are freed by now but would stay
@@ -203,21 +206,42 @@ void ScreenShareEndPanel::CapturePhoto(const RectTransform& rectT) {
   }
   t->Apply();
   StartEncode();
+  StartPreview();
+}
+
+RectTransform& ScreenShareEndPanel::PreviewParent() const {
+  Transform* parent = previewImage->rectTransform()->transform()->Parent();
+  RectTransform* parentRect =
+      parent ? parent->gameObject()->GetComponent<RectTransform>() : nullptr;
+  if (!parentRect) throw ContentError("previewImage has no parent rectangle");
+  return *parentRect;
+}
+
+void ScreenShareEndPanel::StartPreview() {
+  // The preview's scale, as MakePreview gives it to a child of the photo's size.
+  const float parentWidth = PreviewParent().sizeDelta.x;
+  if (static_cast<float>(t->width()) <= parentWidth) return;  // shown at its own size
+  const float scale = parentWidth / static_cast<float>(t->width());
+  const int width = static_cast<int>(std::lround(static_cast<float>(t->width()) * scale));
+  const int height = static_cast<int>(std::lround(static_cast<float>(t->height()) * scale));
+  // Shrunk beside the encode, for the next frame: a copy at the size it is drawn reads as the
+  // photo does, without the aliasing of the full one drawn smaller, and its GPU copy is half
+  // the size.
+  TexturePtr photo = t;
+  previewing_ = std::async(std::launch::async, [photo, width, height]() mutable {
+    const TexturePtr full = std::move(photo);
+    return full->Shrunk(width, height);
+  });
 }
 
 void ScreenShareEndPanel::MakePreview() {
   if (!t) return;
   RectTransform* child = previewImage->rectTransform();
   child->SetSize(Vec2(static_cast<float>(t->width()), static_cast<float>(t->height())));
-  Transform* parent = child->transform()->Parent();
-  const RectTransform* parentRect =
-      parent ? parent->gameObject()->GetComponent<RectTransform>() : nullptr;
-  if (!parentRect) throw ContentError("previewImage has no parent rectangle");
-  const float scale = GetRationToComapare(*parentRect, *child);
-  // Shown under 1/sqrt(2) of its size, a mipmapped photo would be drawn from its half-size
-  // level: a half-size copy draws the same, without a mip chain to build and upload in the
-  // frame that first shows it.
-  const TexturePtr shown = scale < kHalfSizeBelow ? t->HalfSize() : t;
+  const float scale = GetRationToComapare(PreviewParent(), *child);
+  const TexturePtr shown = previewing_.valid() ? previewing_.get() : t;
+  // The encode holds the full-size photo for as long as it needs it; the panel shows the copy.
+  if (shown != t) t.reset();
   auto sprite = std::make_shared<Sprite>();
   sprite->name = "photo";
   sprite->texture = shown;
@@ -230,6 +254,8 @@ void ScreenShareEndPanel::MakePreview() {
   // Sent to the GPU now, in this frame without the HUD, rather than in the busier next one
   // that first shows it.
   if (Renderer* renderer = Renderer::Current()) renderer->PrepareTexture(*shown);
+  // A shrunk copy is only drawn from now on; the full-size photo is the encode's.
+  if (shown != t) shown->DropPixels();
 }
 
 Sequence ScreenShareEndPanel::TakeScreenshotAndShare(Ref<RectTransform> rectT) {

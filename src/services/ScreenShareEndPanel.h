@@ -71,8 +71,6 @@ class ScreenShareEndPanel : public Component {
   static float GetRationToComapare(const RectTransform& parent, const RectTransform& child);
   // The likes label's number after `time` seconds of a count-up to `to`.
   static int32_t LikesAt(float time, int32_t to);
-  // The preview's scale under which it shows a half-size copy of the photo.
-  static constexpr float kHalfSizeBelow = 0.70710678f;
   // Seconds of the likes count-up.
   static constexpr float kLikesSeconds = 3.5f;
   static constexpr int32_t kDoubleCoins = 300;
@@ -82,7 +80,10 @@ class ScreenShareEndPanel : public Component {
   // false (nothing done) when a way on was already taken in this level.
   bool LeaveLevel();
   void CapturePhoto(const RectTransform& rectT);
+  // Shrinks `t` on another thread to the size its preview shows it at, when that is smaller.
+  void StartPreview();
   void MakePreview();
+  RectTransform& PreviewParent() const;
   void CaptureShare(const RectTransform& rectT);
   // Encodes `t` as PNG on another thread.
   void StartEncode();
@@ -104,6 +105,7 @@ class ScreenShareEndPanel : public Component {
     std::string png;
   };
   std::future<EncodedPhoto> encoding_;
+  std::future<TexturePtr> previewing_;
   bool leaving_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 
@@ -236,19 +237,25 @@ TEST_F(SharePanel, APhotoAndItsShareLeaveNoTextureToTheNextLevel) {
 }
 
 // Once their file is written, the share's capture goes, and the full-size photo too when the
-// preview shows a half-size copy: only what is shown stays for the rest of the level.
+// preview shows it shrunk: only what is shown stays for the rest of the level.
 TEST_F(SharePanel, AWrittenPhotoKeepsOnlyWhatItsPreviewShows) {
   ScreenShareEndPanel& p = Show();
   p.OnScreenShootButtonPressed();
-  Frames(2);
-  ASSERT_TRUE(p.t && p.generatedSprite);
+  Frames(1);
+  ASSERT_TRUE(p.t) << "no photo taken";
   const std::weak_ptr<Texture> photo = p.t;
+  const int width = p.t->width(), height = p.t->height();
+  Frames(1);
+  ASSERT_TRUE(p.generatedSprite);
   const TexturePtr shown = p.generatedSprite->texture;
-  const bool halfSize = shown != p.t;
+  // Drawn smaller than it is, the preview is a copy at the size it is drawn.
+  const float scale = p.previewImage->rectTransform()->transform()->localScale.x;
+  ASSERT_LT(scale, 1) << "the fixture's photo is wider than its preview";
+  EXPECT_EQ(shown->width(), std::lround(static_cast<float>(width) * scale));
+  EXPECT_EQ(shown->height(), std::lround(static_cast<float>(height) * scale));
+  EXPECT_FALSE(p.t) << "the panel keeps the full-size photo beside its preview";
   Seconds(1);
-  // A half-size preview has its own copy, so the full-size photo goes once it is written; a
-  // preview of the photo itself keeps it.
-  EXPECT_EQ(photo.expired(), halfSize);
+  EXPECT_TRUE(photo.expired()) << "the full-size photo stays after its file is written";
   EXPECT_EQ(p.previewImage->sprite->texture, shown);
   EXPECT_FALSE(shown->Pixels().empty());
   p.OnShareScreenButton();

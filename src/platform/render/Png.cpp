@@ -58,8 +58,10 @@ constexpr size_t kStripBytes = 128 * 1024;
 // Twice as many strips as threads: the strips with the model in them take longest, and the
 // threads that are done with the plain ones take the rest.
 constexpr size_t kMaxStrips = 16;
-constexpr size_t kMaxThreads = 8;  // the frames go on beside an encode
-constexpr int kBlockRows = 16;     // filtered and deflated together, to stay in cache
+// The frames go on beside an encode, and each thread holds a compressor of ~270 KB while it
+// runs: four take the photo in a few frames' time at a third of the memory of eight.
+constexpr size_t kMaxThreads = 4;
+constexpr int kBlockRows = 16;  // filtered and deflated together, to stay in cache
 constexpr size_t kMaxIdat = 1 << 20;
 constexpr int kMaxSide = 1000000;  // libpng's own default limit
 constexpr int kLevel = 4;
@@ -192,6 +194,8 @@ void DeflateStrip(const Image& img, Strip& s) {
     if (!DeflateInto(z, s.deflated, flush)) return;
   }
   s.deflated.resize(z.total_out);
+  // Grown by doubling: up to half of it is room no longer needed while the other strips run.
+  s.deflated.shrink_to_fit();
   s.ok = true;
 }
 
@@ -237,6 +241,29 @@ void PutChunk(std::string& out, const char* type, const uint8_t* data, size_t si
   Put32(out, static_cast<uint32_t>(crc));
 }
 
+// Writes `pieces`, `size` bytes in all, as IDAT chunks of kMaxIdat bytes (the last shorter),
+// each chunk's bytes and checksum taken piece by piece.
+void PutIdatChunks(std::string& out, const std::vector<std::string_view>& pieces, size_t size) {
+  size_t piece = 0, at = 0;
+  for (size_t left = size; left > 0;) {
+    const size_t chunk = std::min(kMaxIdat, left);
+    left -= chunk;
+    Put32(out, static_cast<uint32_t>(chunk));
+    out.append("IDAT", 4);
+    uLong crc = crc32_z(0, reinterpret_cast<const Bytef*>("IDAT"), 4);
+    for (size_t need = chunk; need > 0;) {
+      const std::string_view p = pieces[piece].substr(at);
+      const size_t n = std::min(need, p.size());
+      out.append(p.data(), n);
+      crc = crc32_z(crc, reinterpret_cast<const Bytef*>(p.data()), n);
+      need -= n;
+      at += n;
+      if (at == pieces[piece].size()) ++piece, at = 0;
+    }
+    Put32(out, static_cast<uint32_t>(crc));
+  }
+}
+
 bool EncodeFast(const Image& img, int channels, std::string& out) {
   const size_t filtered = (img.stride + 1) * static_cast<size_t>(img.height);
   const size_t count =
@@ -250,18 +277,25 @@ bool EncodeFast(const Image& img, int channels, std::string& out) {
   DeflateStrips(img, strips);
 
   // 0x78 0x5e: deflate with a 32 KiB window, a "fast" level (2 to 5); the pair is a multiple
-  // of 31.
-  std::string stream("\x78\x5e", 2);
+  // of 31. The stream is the strips one after another, then the checksum; it is written into
+  // the IDAT chunks straight from the strips, so no whole copy of it is ever held besides the
+  // file.
+  const char zlibHeader[2] = {'\x78', '\x5e'};
+  std::vector<std::string_view> pieces{std::string_view(zlibHeader, 2)};
   uLong adler = 1;
+  size_t streamSize = 2 + 4;
   for (const Strip& s : strips) {
     if (!s.ok) {
       Log::Error("PNG: zlib failed while compressing");
       return false;
     }
-    stream += s.deflated;
+    pieces.emplace_back(s.deflated);
+    streamSize += s.deflated.size();
     adler = adler32_combine(adler, s.adler, static_cast<z_off_t>(s.filteredBytes));
   }
-  Put32(stream, static_cast<uint32_t>(adler));
+  const char adlerBytes[4] = {static_cast<char>(adler >> 24), static_cast<char>(adler >> 16),
+                              static_cast<char>(adler >> 8), static_cast<char>(adler)};
+  pieces.emplace_back(adlerBytes, 4);
 
   const uint32_t w = static_cast<uint32_t>(img.width), h = static_cast<uint32_t>(img.height);
   const uint8_t header[13] = {
@@ -278,13 +312,10 @@ bool EncodeFast(const Image& img, int channels, std::string& out) {
       PNG_COMPRESSION_TYPE_BASE,
       PNG_FILTER_TYPE_BASE,
       PNG_INTERLACE_NONE};
-  out.reserve(stream.size() + 64 + 12 * (stream.size() / kMaxIdat));
+  out.reserve(streamSize + 64 + 12 * (streamSize / kMaxIdat));
   out.append("\x89PNG\r\n\x1a\n", 8);
   PutChunk(out, "IHDR", header, sizeof header);
-  const auto* z = reinterpret_cast<const uint8_t*>(stream.data());
-  for (size_t at = 0; at < stream.size(); at += kMaxIdat) {
-    PutChunk(out, "IDAT", z + at, std::min(kMaxIdat, stream.size() - at));
-  }
+  PutIdatChunks(out, pieces, streamSize);
   PutChunk(out, "IEND", nullptr, 0);
   return true;
 }

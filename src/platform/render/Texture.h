@@ -49,6 +49,16 @@ class Texture {
   // mean of the 2 x 2 it covers: the renderer's first mip level of this texture. Sampled as
   // this one is, without mipmaps.
   std::shared_ptr<Texture> HalfSize() const;
+  // A copy at `width` x `height` (each clamped to 1 .. this one's), each texel the mean of the
+  // area of this one it covers: what a picture shrunk by a fraction looks like, without the
+  // aliasing of sampling it at that size.
+  std::shared_ptr<Texture> Shrunk(int width, int height) const;
+
+  // Frees the CPU copy of a texture that is only drawn from now on, once its GPU copy is made
+  // (gpuHandle set): a photo shown as it is. After it Pixels() is empty, reads give clear and
+  // writes and Apply() are dropped; nothing may read its rows.
+  void DropPixels();
+  bool HasPixels() const { return !pixels_.empty(); }
 
   // Marks rows [y0, y1] as changed (inclusive, clamped); Apply() marks them all.
   void MarkRowsDirty(int y0, int y1);

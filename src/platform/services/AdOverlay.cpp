@@ -59,35 +59,33 @@ SpritePtr Round() {
 }
 
 // The placeholder ad's picture: a sky, a sun and a pair of jeans on a line.
+// Read from the cache at each showing, not kept: the card that shows it does not stay.
 SpritePtr AdArt() {
-  static SpritePtr sprite = [] {
-    constexpr int w = 390, h = 310;
-    TexturePtr t = Cached(
-        "ad_art",
-        [](Texture& t) {
-          Painter p(t);
-          p.Fill([](Vec2 q) { return Sdf::Box(q, Rect(0, 0, w, h), 22); }, Rect(0, 0, w, h),
-                 [](Vec2 q) { return Blend(Color::Hex(0xFFD9E6), Color::Hex(0x9FD3FF), q.y / h); });
-          p.Circle({318, 246}, 36, Color::Hex(0xFFC857));
-          p.Line({30, 236}, {360, 236}, 3, Color::Hex(0x6C5A7A));
-          const Color denim = Color::Hex(0x3F5E9C);
-          const Color seam = Color::Hex(0xF2B84B);
-          // Waistband, then the two legs flaring a little towards the hem.
-          p.Polygon({{140, 236}, {250, 236}, {252, 210}, {138, 210}}, denim);
-          p.Polygon({{138, 212}, {196, 212}, {190, 40}, {126, 40}}, denim);
-          p.Polygon({{194, 212}, {252, 212}, {264, 40}, {200, 40}}, denim);
-          p.Line({195, 208}, {195, 150}, 2, seam);
-          p.Line({150, 60}, {150, 200}, 2, Color::Hex(0x2C4577));
-          p.Line({240, 60}, {240, 200}, 2, Color::Hex(0x2C4577));
-          p.Circle({150, 236}, 8, Color::Hex(0xFF6F9F));
-          p.Circle({240, 236}, 8, Color::Hex(0xFF6F9F));
-          p.Polyline({{150, 200}, {172, 200}, {172, 180}, {150, 186}}, 2, seam);
-          p.Polyline({{240, 200}, {218, 200}, {218, 180}, {240, 186}}, 2, seam);
-        },
-        w, h);
-    return Sprite::FromTexture(t, "ad_art");
-  }();
-  return sprite;
+  constexpr int w = 390, h = 310;
+  TexturePtr t = Cached(
+      "ad_art",
+      [](Texture& t) {
+        Painter p(t);
+        p.Fill([](Vec2 q) { return Sdf::Box(q, Rect(0, 0, w, h), 22); }, Rect(0, 0, w, h),
+               [](Vec2 q) { return Blend(Color::Hex(0xFFD9E6), Color::Hex(0x9FD3FF), q.y / h); });
+        p.Circle({318, 246}, 36, Color::Hex(0xFFC857));
+        p.Line({30, 236}, {360, 236}, 3, Color::Hex(0x6C5A7A));
+        const Color denim = Color::Hex(0x3F5E9C);
+        const Color seam = Color::Hex(0xF2B84B);
+        // Waistband, then the two legs flaring a little towards the hem.
+        p.Polygon({{140, 236}, {250, 236}, {252, 210}, {138, 210}}, denim);
+        p.Polygon({{138, 212}, {196, 212}, {190, 40}, {126, 40}}, denim);
+        p.Polygon({{194, 212}, {252, 212}, {264, 40}, {200, 40}}, denim);
+        p.Line({195, 208}, {195, 150}, 2, seam);
+        p.Line({150, 60}, {150, 200}, 2, Color::Hex(0x2C4577));
+        p.Line({240, 60}, {240, 200}, 2, Color::Hex(0x2C4577));
+        p.Circle({150, 236}, 8, Color::Hex(0xFF6F9F));
+        p.Circle({240, 236}, 8, Color::Hex(0xFF6F9F));
+        p.Polyline({{150, 200}, {172, 200}, {172, 180}, {150, 186}}, 2, seam);
+        p.Polyline({{240, 200}, {218, 200}, {218, 180}, {240, 186}}, 2, seam);
+      },
+      w, h);
+  return Sprite::FromTexture(t, "ad_art");
 }
 
 struct Place {
@@ -220,7 +218,12 @@ void AdOverlay::Build() {
              });
   debugger_ = dbg->gameObject();
   dbg->gameObject()->SetActive(false);
+}
 
+// The card is built when an ad shows and taken down when it closes: an ad every few levels
+// would otherwise keep its texts' and picture's copies, on the CPU and the GPU, for the run.
+void AdOverlay::BuildCard() {
+  Transform* canvas = root_->transform();
   RectTransform* overlay = Element("AdOverlay", canvas, {});
   overlay->Stretch();
   overlay->gameObject()->AddComponent<Image>()->color = kBackdrop;  // blocks the game's UI
@@ -259,11 +262,11 @@ void AdOverlay::Build() {
                         if (presses_.close) presses_.close();
                       });
   card_ = overlay->gameObject();
-  overlay->gameObject()->SetActive(false);
 }
 
 void AdOverlay::ShowCard(AdFormat format) {
   Ensure();
+  if (!card_) BuildCard();
   cardFormat_ = format;
   kind_->SetText(format == AdFormat::Interstitial ? "Sponsored" : "Rewarded video");
   headline_->SetText(Headline(format));
@@ -282,7 +285,10 @@ void AdOverlay::SetCountdown(double secondsLeft) {
 }
 
 void AdOverlay::HideCard() {
-  if (card_) card_->SetActive(false);
+  if (!card_) return;
+  card_->SetActive(false);
+  Destroy(card_.Get());
+  card_ = nullptr;
 }
 
 bool AdOverlay::CardShown() const {

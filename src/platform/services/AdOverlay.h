@@ -66,6 +66,7 @@ class AdOverlay {
 
  private:
   void Build();
+  void BuildCard();
 
   Presses presses_;
   AdFormat cardFormat_ = AdFormat::Interstitial;

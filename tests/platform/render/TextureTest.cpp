@@ -1,5 +1,6 @@
 // A texture's half-size copy: each texel the rounded mean of the 2 x 2 it covers, an odd last
-// row or column left out, a side of one texel taken twice.
+// row or column left out, a side of one texel taken twice. Its shrunk copy: each texel the
+// mean of the area it covers, fractions of texels weighed by how much of them it covers.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -74,6 +75,85 @@ TEST(TextureHalfSize, ASideOfOneTexelCountsItTwice) {
       EXPECT_EQ(half->Pixels()[3], 101);
     }
   }
+}
+
+TEST(TextureShrunk, EachTexelIsTheMeanOfTheAreaItCovers) {
+  // 3 -> 2 across: texel 0 covers source 0 and half of 1, texel 1 the other half and 2.
+  auto t = Made(3, 1, TextureFormat::RGBA8, [](int x, int, int c) {
+    const int v[3][4] = {{0, 90, 255, 255}, {30, 90, 0, 255}, {60, 90, 255, 0}};
+    return v[x][c];
+  });
+  t->name = "photo";
+  const auto s = t->Shrunk(2, 1);
+  ASSERT_EQ(s->width(), 2);
+  ASSERT_EQ(s->height(), 1);
+  EXPECT_EQ(s->name, "photo");
+  EXPECT_FALSE(s->mipmaps());
+  // Red (0 * 2 + 30) / 3 = 10 and (30 + 60 * 2) / 3 = 50; blue (255 * 2 + 0) / 3 = 170 and
+  // (0 + 255 * 2) / 3 = 170; alpha 255 and (255 + 0 * 2) / 3 = 85.
+  const std::vector<uint8_t> want = {10, 90, 170, 255, 50, 90, 170, 85};
+  EXPECT_EQ(s->Pixels(), want);
+  EXPECT_TRUE(s->IsDirty()) << "a new texture is sent whole";
+}
+
+TEST(TextureShrunk, KeepsFlatAreasAndSumsAndClampsItsSize) {
+  struct Case {
+    int width, height, toWidth, toHeight, wantWidth, wantHeight;
+  };
+  // The share panel's photo to its preview, an even halving, nothing to shrink, a far shrink
+  // (a texel covering more than seven), and sizes out of range.
+  for (const Case& c : {Case{1080, 1152, 780, 832, 780, 832}, Case{8, 6, 4, 3, 4, 3},
+                        Case{5, 5, 5, 5, 5, 5}, Case{100, 9, 7, 2, 7, 2}, Case{4, 4, 9, 0, 4, 1}}) {
+    SCOPED_TRACE(testing::Message()
+                 << c.width << "x" << c.height << " -> " << c.toWidth << "x" << c.toHeight);
+    // Flat in the top half, a ramp in the bottom one.
+    auto t = Made(c.width, c.height, TextureFormat::RGB8, [&](int x, int y, int ch) {
+      return ch == 0 ? 77 : y >= c.height / 2 ? 200 : (x * 255) / c.width;
+    });
+    const auto s = t->Shrunk(c.toWidth, c.toHeight);
+    ASSERT_EQ(s->width(), c.wantWidth);
+    ASSERT_EQ(s->height(), c.wantHeight);
+    long sum = 0, want = 0;
+    for (int y = 0; y < s->height(); ++y) {
+      for (int x = 0; x < s->width(); ++x) {
+        ASSERT_EQ(s->Row(y)[3 * x], 77) << "at " << x << "," << y;
+        sum += s->Row(y)[3 * x + 1];
+      }
+    }
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) want += t->Row(y)[3 * x + 1];
+    }
+    // The mean stays the mean, up to a half of a level of rounding a texel.
+    const double area = static_cast<double>(c.width) * c.height / (s->width() * s->height());
+    EXPECT_NEAR(static_cast<double>(sum), static_cast<double>(want) / area,
+                0.5 * s->width() * s->height() + 1);
+  }
+}
+
+TEST(TextureShrunk, AnEvenHalvingIsTheHalfSizeCopy) {
+  auto t =
+      Made(6, 4, TextureFormat::RGBA8, [](int x, int y, int c) { return 37 * x + 11 * y + c; });
+  EXPECT_EQ(t->Shrunk(3, 2)->Pixels(), t->HalfSize()->Pixels());
+}
+
+// A texture only drawn from now on frees its CPU copy, but never the only one it has.
+TEST(TextureDropPixels, FreesTheCpuCopyOnlyOnceTheGpuHasOne) {
+  auto t = Made(4, 3, TextureFormat::RGB8, [](int x, int y, int) { return 10 * x + y; });
+  t->DropPixels();
+  EXPECT_TRUE(t->HasPixels()) << "no GPU copy yet: the pixels are the only copy";
+  t->gpuHandle = 7;  // as the renderer leaves it after the upload
+  t->ClearDirty();
+  t->DropPixels();
+  EXPECT_FALSE(t->HasPixels());
+  EXPECT_EQ(t->Pixels().capacity(), 0u);
+  EXPECT_EQ(t->width(), 4);
+  // Reads give clear; writes and Apply() change nothing and send nothing.
+  EXPECT_EQ(t->GetPixel(1, 1).a, 0);
+  t->SetPixel(1, 1, Color(1, 0, 0));
+  t->Apply();
+  EXPECT_FALSE(t->IsDirty());
+  EXPECT_FALSE(t->HasPixels());
+  t->gpuHandle = 0;  // not the renderer's to free
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 
 #include "game/CharcterHolder.h"
 #include "game/LevelManager.h"
+#include "platform/Camera.h"
 #include "platform/Math.h"
+#include "platform/ui/Text.h"
 #include "services/ScreenShareEndPanel.h"
 #include "support/GameUiFixture.h"
 #include "ui/RefrenceImage.h"
@@ -65,26 +67,52 @@ TEST_F(Overlay, EndPanelsKeepTheirSequencesWhileTheHudIsHidden) {
   }
 }
 
-TEST_F(Overlay, FlipButtonInTheStartAreaTurnsTheModelAndLeavesTheLevelUnstarted) {
+TEST_F(Overlay, FlipShowsOnlyInTheDesignStagesAndTurnsTheModelOnScreen) {
+  LoadGame();
+  EXPECT_FALSE(session->LocateControl("FlipButton")) << "no flip in the start area";
+  Press("StartButton");
+  Seconds(0.6);
+  const std::optional<Vec2> flipAt = session->LocateControl("FlipButton");
+  ASSERT_TRUE(flipAt) << "the design stages have the flip button";
+
+  // A fresh level: a tap where the flip button stands in the design stages starts the level
+  // and leaves the model as she stands.
   LoadGame();
   Transform* model = LevelManager::instance->charcterHolder->transform();
   const Quat before = model->Rotation();
+  const size_t pressed = Pressed().size();
+  Input::FingerDown(0, *flipAt);
+  Input::FingerUp(0, *flipAt);
+  Frames(2);
+  ASSERT_EQ(Pressed().size(), pressed + 1);
+  EXPECT_EQ(Pressed().back(), "StartButton");
+  Seconds(0.6);
+  EXPECT_NEAR(glm::dot(before * Vec3(0, 0, 1), model->Rotation() * Vec3(0, 0, 1)), 1.0f, 1e-3f);
+
+  // In the design stage the press turns her, on screen, with a pop in the same frame, and
+  // the word under the button says which side faces the player.
+  EXPECT_EQ(Find("FlipSide")->GetComponent<Text>()->text, "Front");
   Press("FlipButton");
   Seconds(0.6);
-  EXPECT_TRUE(Contains(Pressed(), "FlipButton"));
-  EXPECT_FALSE(Contains(Pressed(), "StartButton"));
-  EXPECT_EQ(Count("stage"), 0u);
-  EXPECT_TRUE(Find("StartArea")->activeSelf());
-  EXPECT_TRUE(Find("StartButton")->activeSelf());
-  // Half a turn about her vertical axis: her forward points the other way.
-  const Vec3 was = before * Vec3(0, 0, 1), now = model->Rotation() * Vec3(0, 0, 1);
-  EXPECT_NEAR(glm::dot(was, now), -1.0f, 1e-3f);
+  const Json flip = Trace::Events("control").back();
+  ASSERT_EQ(flip["name"], "FlipButton");
+  bool popped = false;
+  for (const Json& e : Trace::Events("sound"))
+    popped = popped || (e["name"] == "pop" && e["f"] == flip["f"]);
+  EXPECT_TRUE(popped);
+  EXPECT_NEAR(glm::dot(before * Vec3(0, 0, 1), model->Rotation() * Vec3(0, 0, 1)), -1.0f, 1e-3f);
+  EXPECT_EQ(Find("FlipSide")->GetComponent<Text>()->text, "Back");
+  const Vec3 seen = Camera::main->WorldToScreenPoint(model->Position());
+  EXPECT_GT(seen.z, 0);
+  EXPECT_TRUE(seen.x > 0 && seen.x < kWidth && seen.y > 0 && seen.y < kHeight)
+      << seen.x << "," << seen.y;
 
-  // A tap on the start area away from the controls still starts the level.
-  Press("StartButton");
-  Seconds(0.3);
-  EXPECT_EQ(Count("stage"), 1u);
-  EXPECT_FALSE(Find("StartArea")->activeSelf());
+  // Leaving the last design stage for the catwalk puts the button away.
+  LevelManager::instance->currentStage = GameStages::paintImge;
+  UIManager::instance->ActivateNextButton();
+  Frames(1);
+  Press("NextButton");
+  EXPECT_FALSE(session->LocateControl("FlipButton"));
 }
 
 TEST_F(Overlay, ReferenceImageTapsAreSilent) {

@@ -26,6 +26,7 @@ class CoinsLand : public GameFixture {
     Ref<Spawner> coin;
     Vec3 last{0};
     bool hiddenAway = false;  // hidden or removed while away from the counter
+    bool reached = false;     // shown on the counter
   };
 
   // Steps `seconds`, following every coin of `burst` and the counter's text each frame.
@@ -45,8 +46,10 @@ class CoinsLand : public GameFixture {
           if (away) seen.hiddenAway = true;
           continue;
         }
-        if (!seen.coin->gameObject()->activeInHierarchy() && away) seen.hiddenAway = true;
+        const bool shownNow = seen.coin->gameObject()->activeInHierarchy();
+        if (!shownNow && away) seen.hiddenAway = true;
         seen.last = seen.coin->transform()->Position();
+        if (shownNow && glm::distance(seen.last, end) <= 2) seen.reached = true;
       }
       const std::string text = CoinsText();
       if (shown.empty() || shown.back() != text) shown.push_back(text);
@@ -89,15 +92,13 @@ TEST_F(CoinsLand, EveryCoinReachesTheCounterWhichCountsUpAsTheyLand) {
       burst = w.collectCoins->GetComponent<CoinsCollectSpawner>();
     }
     // Up to the fade to white at 2.5 s, which ends in the reload.
-    const double pressed = world.time;
     Follow(*burst, 2.5);
-    for (const Json& e : Trace::Events("vibrate")) std::printf("DBG %g\n", e["t"].get<double>() - pressed);
     ASSERT_EQ(coins.size(), static_cast<size_t>(burst->numberOfCoins));
     for (size_t i = 0; i < coins.size(); ++i) {
       const Seen& seen = coins[i];
       EXPECT_FALSE(seen.hiddenAway)
           << "coin " << i << " vanished at " << seen.last.x << "," << seen.last.y;
-      EXPECT_FALSE(seen.coin) << "coin " << i << " still there after its landing";
+      EXPECT_TRUE(seen.reached) << "coin " << i << " never reached the counter";
     }
     // From the old total to the new one, one step a landing, never down.
     ASSERT_EQ(shown.size(), static_cast<size_t>(burst->numberOfCoins) + 1) << shown.back();
@@ -110,7 +111,7 @@ TEST_F(CoinsLand, EveryCoinReachesTheCounterWhichCountsUpAsTheyLand) {
     size_t coinWrites = 0;
     const std::vector<Json> writes = Trace::Events("store");
     for (size_t i = storeWrites; i < writes.size(); ++i)
-      coinWrites += writes[i]["key"] == "coinSaveId";
+      coinWrites += writes[i].value("key", "") == "coinSaveId";
     EXPECT_EQ(coinWrites, 1u);
     // Stay clear of the reload the panels started.
     Seconds(1);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/Math.h"
 #include "platform/Rect.h"
 #include "platform/render/Png.h"
+#include "platform/services/ShareSheet.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "services/Lookbook.h"
@@ -139,6 +141,41 @@ TEST_F(Overlay, ReferenceImageTapsAreSilent) {
   const std::vector<std::string> pressed = Pressed();
   EXPECT_EQ(std::count(pressed.begin(), pressed.end(), "ReferenceImage"), 2);
   EXPECT_EQ(Sounds("button"), 0u);
+}
+
+// The end panel's presses that do nothing or finish later say so on the toast: x2 with no
+// video shakes and says there is none; a share says where the photo went.
+TEST_F(Overlay, RefusedAndFinishedPressesSayWhatHappened) {
+  RunServices services(AdNetworkProfile{});  // no ad settings: no video is ever ready
+  services.Attach(world);
+  LoadGame();
+  for (const char* place : {"ShareEndPanel", "FinalUI"}) Find(place)->SetActive(true);
+  Seconds(0.4);
+  Text& toast = *Find("ToastText")->GetComponent<Text>();
+  Transform* x2 = Find("DoubleCoinsButton")->transform();
+
+  Press("DoubleCoinsButton");
+  EXPECT_EQ(toast.text, "No video available right now");
+  EXPECT_TRUE(Find("Toast")->activeInHierarchy());
+  Seconds(0.1);
+  EXPECT_GT(std::abs(x2->LocalEulerAngles().z), 1.0f) << "the refused button shakes";
+  Seconds(0.5);
+  EXPECT_NEAR(x2->LocalEulerAngles().z, 0.0f, 1e-3f) << "one shake a press";
+  Seconds(2);
+  EXPECT_FALSE(Find("Toast")->activeInHierarchy()) << "the toast flashes and goes";
+
+  Press("ShareButton");
+  Seconds(0.5);
+  ASSERT_EQ(Trace::Events("share").size(), 1u);
+  EXPECT_EQ(toast.text, "Saved to Pictures");
+  EXPECT_TRUE(Find("Toast")->activeInHierarchy());
+  const std::pair<ShareResult, const char*> results[] = {
+      {ShareResult::Shared, "Saved to Pictures"},
+      {ShareResult::NotShared, "Not shared"},
+      {ShareResult::Failed, "Could not share the photo"}};
+  for (const auto& [result, text] : results) {
+    EXPECT_STREQ(ScreenShareEndPanel::ShareToast(result), text);
+  }
 }
 
 // A point of a shown control that a finger reaches: its centre, or else the first point of

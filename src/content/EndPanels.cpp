@@ -156,8 +156,10 @@ void PreviewUi(Transform* panel, ScreenShareEndPanel* p) {
                "Strike a pose!", 66, Color::White());
   Ref<ScreenShareEndPanel> ref(p);
   ui::MakeButton("PhotoButton", preview->transform(),
-                 Place{kBottom, {0, 200}, {460, 150}, {0.5f, 0}}, "Take photo", ui::kAccent,
-                 [ref] { ref->OnScreenShootButtonPressed(); });
+                 Place{kBottom, {0, 200}, {460, 150}, {0.5f, 0}}, "Take photo", ui::kAccent, [ref] {
+                   Toast::Dismiss();  // out of the photo
+                   ref->OnScreenShootButtonPressed();
+                 });
 }
 
 void FinalUi(Transform* panel, ScreenShareEndPanel* p, Transform* coinCounter) {
@@ -208,6 +210,8 @@ void FinalUi(Transform* panel, ScreenShareEndPanel* p, Transform* coinCounter) {
   });
   ui::MakeButton("ShareButton", c, Place{{1, 0}, {-60, 200}, {380, 130}, {1, 0}}, "Share",
                  ui::kLavender, [ref] {
+                   // The share captures the photo on screen: no toast over it.
+                   Toast::Dismiss();
                    ref->OnShareScreenButton();
                    PlayButton();
                  });

@@ -18,6 +18,11 @@ void Toast::Say(const std::string& text) {
   if (Toast* t = instance.Get()) t->Show(text);
 }
 
+void Toast::Dismiss() {
+  Toast* t = instance.Get();
+  if (t && t->card) t->card->SetActive(false);
+}
+
 void Toast::Show(const std::string& text) {
   label->SetText(text);
   flash->color = Color::White();

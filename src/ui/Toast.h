@@ -31,6 +31,8 @@ class Toast : public Component {
 
   // Shows `text` on the registered toast, if there is one.
   static void Say(const std::string& text);
+  // Puts the registered toast away at once, so a capture of the screen leaves it out.
+  static void Dismiss();
   void Show(const std::string& text);
 };
 

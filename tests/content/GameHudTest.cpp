@@ -164,7 +164,13 @@ TEST_F(Overlay, RefusedAndFinishedPressesSayWhatHappened) {
   Seconds(2);
   EXPECT_FALSE(Find("Toast")->activeInHierarchy()) << "the toast flashes and goes";
 
-  Press("ShareButton");
+  // A toast up as Share is pressed goes before the capture, which would take it in.
+  Press("DoubleCoinsButton");
+  Input::FingerDown(0, *session->LocateControl("ShareButton"));
+  Input::FingerUp(0, *session->LocateControl("ShareButton"));
+  Frames(2);  // the press fires in the second, and the capture ends it
+  ASSERT_EQ(Trace::Events("control").back()["name"], "ShareButton");
+  EXPECT_FALSE(Find("Toast")->activeInHierarchy());
   Seconds(0.5);
   ASSERT_EQ(Trace::Events("share").size(), 1u);
   EXPECT_EQ(toast.text, "Saved to Pictures");

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "audio/AudioManagerMain.h"
 #include "components/DestroyMeAfter.h"
+#include "components/UIShaker.h"
 #include "content/Pictures.h"
 #include "content/UiBuild.h"
 #include "platform/Camera.h"
@@ -21,6 +23,7 @@
 #include "services/ScreenShareEndPanel.h"
 #include "ui/CoinsCollectSpawner.h"
 #include "ui/Spawner.h"
+#include "ui/Toast.h"
 #include "ui/WinPanel.h"
 
 namespace denim {
@@ -74,6 +77,29 @@ void FrameCorners(Transform* frame) {
   }
 }
 
+void PlayButton() {
+  if (AudioManagerMain::instance) AudioManagerMain::instance->Play("button");
+}
+
+// One rock of the button about the screen axis, for a press the game cannot take.
+UIShaker* Shaker(Button* button) {
+  auto* shaker = button->gameObject()->AddComponent<UIShaker>();
+  shaker->duration = 0.4f;
+  shaker->fromAngle = 9;
+  shaker->toAngle = -9;
+  shaker->delay = 3600;  // one rock a press: the next press starts it again
+  return shaker;
+}
+
+// An x2 press with no video to show: the button shakes and the toast says why.
+void Refuse(const Ref<UIShaker>& shaker) {
+  if (shaker) {
+    shaker->PauseEffect();
+    shaker->StartEffect();
+  }
+  Toast::Say("No video available right now");
+}
+
 // One coin of a burst: a spinning coin picture that removes itself.
 SceneObject* Coin(Transform* parent) {
   Image* coin = ui::MakeImage("Coin", parent, Place{kCentre, {0, 0}, {96, 96}}, Pictures::Coin());
@@ -84,6 +110,8 @@ SceneObject* Coin(Transform* parent) {
 }
 
 // A hidden burst over the whole screen, starting at `from` (UI units from the screen's centre).
+// The coins fly on a layer of their own beside it, so the burst switching itself off hides
+// none in flight.
 SceneObject* CoinBurst(Transform* root, Vec2 from, Transform* coinCounter) {
   RectTransform* area = ui::Stretched("CollectCoins", root);
   RectTransform* start =
@@ -91,11 +119,14 @@ SceneObject* CoinBurst(Transform* root, Vec2 from, Transform* coinCounter) {
   auto* burst = area->gameObject()->AddComponent<CoinsCollectSpawner>();
   burst->pointStart = start;
   if (coinCounter) burst->pointEnd = coinCounter->gameObject()->GetComponent<RectTransform>();
-  burst->parent = area->transform();
+  burst->parent = ui::Stretched("CoinsFlight", root)->transform();
   burst->numberOfCoins = 10;
-  // The jump ends (1 s + TimeFlying) before each coin removes itself (TimeFlying + TimeSpwaning).
-  burst->TimeSpwaning = 1.2f;
-  burst->TimeFlying = 0.8f;
+  // The last coin is made 0.9 TimeSpwaning in (a little later, as each wait ends on a frame)
+  // and lands 1 s + TimeFlying later, about 2.45 s after the press: before the panels' fade to
+  // white at 2.5 s. Each coin goes TimeFlying + TimeSpwaning after its first frame, 0.05 s
+  // after its landing.
+  burst->TimeSpwaning = 1.05f;
+  burst->TimeFlying = 0.4f;
   burst->SpawnDistance = 130;
   burst->RandSpeed = true;
   burst->speedOfCoinRotation = 240;
@@ -127,8 +158,10 @@ void PreviewUi(Transform* panel, ScreenShareEndPanel* p) {
                "Strike a pose!", 66, Color::White());
   Ref<ScreenShareEndPanel> ref(p);
   ui::MakeButton("PhotoButton", preview->transform(),
-                 Place{kBottom, {0, 200}, {460, 150}, {0.5f, 0}}, "Take photo", ui::kAccent,
-                 [ref] { ref->OnScreenShootButtonPressed(); });
+                 Place{kBottom, {0, 200}, {460, 150}, {0.5f, 0}}, "Take photo", ui::kAccent, [ref] {
+                   Toast::Dismiss();  // out of the photo
+                   ref->OnScreenShootButtonPressed();
+                 });
 }
 
 void FinalUi(Transform* panel, ScreenShareEndPanel* p, Transform* coinCounter) {
@@ -173,13 +206,22 @@ void FinalUi(Transform* panel, ScreenShareEndPanel* p, Transform* coinCounter) {
   Transform* b = buttons->transform();
   ui::MakeButton("NextLevelButton", b, Place{kBottom, {0, 0}, {600, 140}, {0.5f, 0}}, "Next level",
                  ui::kAccent, [ref] { ref->OnNextLevelButtonPressed(); });
-  ui::MakeButton("DoubleCoinsButton", b, Place{{0, 1}, {20, 0}, {420, 130}, {0, 1}}, "x2 coins",
-                 ui::kMint, [] {
-                   // The panel's own handler does nothing; this button asks for the ad.
-                   if (AdsManager::ins) AdsManager::ins->ShowRewardedAd(RewardTypes::doublecoins);
-                 });
+  Button* twice = ui::MakeButton("DoubleCoinsButton", b, Place{{0, 1}, {20, 0}, {420, 130}, {0, 1}},
+                                 "x2 coins", ui::kMint, nullptr);
+  Ref<UIShaker> shaker(Shaker(twice));
+  twice->onClick.AddListener([shaker] {
+    // The panel's own handler does nothing; this button asks for the ad.
+    const bool ready = AdsManager::ins && AdsManager::ins->RewardedAdReady();
+    if (AdsManager::ins) AdsManager::ins->ShowRewardedAd(RewardTypes::doublecoins);
+    if (!ready) Refuse(shaker);
+  });
   ui::MakeButton("ShareButton", c, Place{{1, 0}, {-60, 200}, {380, 130}, {1, 0}}, "Share",
-                 ui::kLavender, [ref] { ref->OnShareScreenButton(); });
+                 ui::kLavender, [ref] {
+                   // The share captures the photo on screen: no toast over it.
+                   Toast::Dismiss();
+                   ref->OnShareScreenButton();
+                   PlayButton();
+                 });
   p->collectCoins = CoinBurst(panel, {-110, kCardY + kCardHeight / 2 - kCoinsRow}, coinCounter);
 }
 
@@ -227,9 +269,15 @@ WinPanel* BuildWinPanel(Transform* root, Transform* coinCounter, SceneObject*& o
   ui::MakeButton("WinNextLevelButton", buttons->transform(),
                  Place{{1, 0.5f}, {0, 0}, {420, 140}, {1, 0.5f}}, "Next level", ui::kAccent,
                  [ref] { ref->OnNextLevelButtonPressed(); });
-  ui::MakeButton("WinDoubleCoinsButton", buttons->transform(),
-                 Place{{0, 0.5f}, {0, 0}, {360, 140}, {0, 0.5f}}, "x2 coins", ui::kMint,
-                 [ref] { ref->OnDoubleCoinsButtonPressed(); });
+  Button* twice = ui::MakeButton("WinDoubleCoinsButton", buttons->transform(),
+                                 Place{{0, 0.5f}, {0, 0}, {360, 140}, {0, 0.5f}}, "x2 coins",
+                                 ui::kMint, nullptr);
+  Ref<UIShaker> shaker(Shaker(twice));
+  twice->onClick.AddListener([ref, shaker] {
+    const bool ready = AdsManager::ins && AdsManager::ins->RewardedAdReady();
+    ref->OnDoubleCoinsButtonPressed();
+    if (!ready) Refuse(shaker);
+  });
   win->collectCoins = CoinBurst(area->transform(), {-60, 40 + 600 - 810}, coinCounter);
   Hidden(object);
   return win;

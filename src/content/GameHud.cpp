@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "audio/AudioManagerMain.h"
 #include "audio/EmojiParticles_Manager.h"
 #include "audio/TextEffect.h"
+#include "components/SpriteFlashDisappear.h"
 #include "content/DesignStages.h"
 #include "content/EndPanels.h"
 #include "content/GameArt.h"
@@ -17,13 +19,20 @@
 #include "platform/RectTransform.h"
 #include "platform/World.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/services/AdOverlay.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 #include "services/ScreenShareEndPanel.h"
+#include "ui/CoinCounter.h"
+#include "ui/FlipSideLabel.h"
 #include "ui/RefrenceImage.h"
+#include "ui/StickerReturn.h"
+#include "ui/Toast.h"
 #include "ui/UIManager.h"
 #include "ui/WinPanel.h"
 
@@ -62,6 +71,7 @@ Vec2 SlotPosition(int i) {
 
 void TopBar(Transform* hud, UIManager* m) {
   Image* pill = ui::MakeCard("CoinPill", hud, Place{{0, 1}, {40, -60}, {300, 110}, {0, 1}});
+  pill->gameObject()->AddComponent<CoinCounter>();
   ui::MakeImage("CoinIcon", pill->transform(), Place{{0, 0.5f}, {62, 0}, {84, 84}},
                 Pictures::Coin())
       ->raycastTarget = false;
@@ -129,12 +139,34 @@ void ReferenceImage(Transform* hud, UIManager* m, HudParts& parts) {
   card->gameObject()->SetActive(false);
 }
 
-void StageButtons(Transform* hud, UIManager* m) {
+// The flip button turns the model on screen, so it shows only in the design stages: the
+// start control shows it, the next press that leaves the last stage hides it.
+SceneObject* FlipButton(Transform* hud) {
+  Button* flip =
+      ui::MakeIconButton("FlipButton", hud, Place{{1, 0.5f}, {-40, 0}, {150, 150}, {1, 0.5f}},
+                         Pictures::FlipArrow(), ui::kLavender, [] {
+                           Level().OnFlipButtonPressed();
+                           AudioManagerMain::instance->Play("pop");
+                         });
+  Text* side = ui::MakeText("FlipSide", flip->transform(),
+                            Place{{0.5f, 0}, {0, -8}, {150, 50}, {0.5f, 1}}, "Front", 40);
+  auto* label = side->gameObject()->AddComponent<FlipSideLabel>();
+  label->label = side;
+  return Hidden(flip->gameObject());
+}
+
+void StageButtons(Transform* hud, UIManager* m, SceneObject* start) {
+  Ref<SceneObject> flip(FlipButton(hud));
+  start->GetComponent<Button>()->onClick.AddListener([flip] { flip->SetActive(true); });
   Button* next = ui::MakeButton("NextButton", hud, Place{{1, 0}, {-40, 340}, {300, 130}, {1, 0}},
-                                "Next", ui::kAccent, [] {
+                                "Next", ui::kAccent, [flip] {
                                   Level().OnNextButtonPressed();
                                   // Each stage shows it again when its work is done.
                                   UIManager::instance->DeActivateNextButton();
+                                  // On the catwalk she is turned front on.
+                                  if (Level().currentStage == GameStages::addEffects) {
+                                    flip->SetActive(false);
+                                  }
                                 });
   m->nextButton = Hidden(next->gameObject());
   Button* done = ui::MakeButton("DoneButton", hud, Place{kBottom, {0, 340}, {300, 130}}, "Done",
@@ -143,8 +175,6 @@ void StageButtons(Transform* hud, UIManager* m) {
                                   UIManager::instance->DeActivateDoneButton();
                                 });
   m->doneButton = Hidden(done->gameObject());
-  ui::MakeIconButton("FlipButton", hud, Place{{1, 0.5f}, {-40, 0}, {150, 150}, {1, 0.5f}},
-                     Pictures::FlipArrow(), ui::kLavender, [] { Level().OnFlipButtonPressed(); });
   auto* arrows = ui::Element("BottomArrows", hud, Place{kBottom, {0, 340}, {700, 130}});
   ui::MakeButton("LeftArrow", arrows->transform(), Place{{0, 0.5f}, {65, 0}, {130, 130}}, "<",
                  ui::kLavender, nullptr);
@@ -337,6 +367,41 @@ void Panels(Transform* root, UIManager* m, Transform* hudRoot) {
   m->winPanel = panels.winPanel;
 }
 
+// What presses say, over the end panels and taking no taps: the toast, and the sticker that
+// flies back to the chooser when it was dropped off the jeans.
+void Answers(Transform* root, Transform* hudRoot) {
+  RectTransform* holder = ui::Stretched("ToastHolder", root);
+  auto* toast = holder->gameObject()->AddComponent<Toast>();
+  Image* card = ui::MakeCard("Toast", holder->transform(),
+                             Place{{0.5f, 0.5f}, {0, 470}, {800, 120}}, ui::kInk);
+  card->raycastTarget = false;
+  toast->card = card->gameObject();
+  toast->group = card->gameObject()->AddComponent<CanvasGroup>();
+  toast->group->blocksRaycasts = false;
+  toast->flash = card->gameObject()->AddComponent<SpriteRenderer>();
+  toast->label = ui::MakeText("ToastText", card->transform(),
+                              Place{{0.5f, 0.5f}, {0, 4}, {760, 100}}, "", 50, Color::White());
+  auto* flash = card->gameObject()->AddComponent<SpriteFlashDisappear>();
+  flash->spriteRenderer = toast->flash;
+  flash->flashesCount = 2;  // 2.1 s in all
+  Hidden(card->gameObject());
+  UiSystem::TrackVisibility("Toast");
+
+  RectTransform* back = ui::Stretched("StickerReturn", root);
+  auto* ret = back->gameObject()->AddComponent<StickerReturn>();
+  ret->canvas = root->gameObject()->GetComponent<Canvas>();
+  Image* flyer = ui::MakeImage("ReturningSticker", back->transform(),
+                               Place{{0, 0}, {0, 0}, {150, 150}}, nullptr);
+  flyer->raycastTarget = false;
+  ret->flyer = flyer;
+  for (int id = 0; id < Pictures::kStickerCount; ++id) {
+    ret->stickers.push_back(Pictures::Sticker(id));
+    Transform* b = hudRoot->Find("InGameHolder/SelectingShape/Sticker" + std::to_string(id));
+    ret->buttons.emplace_back(b ? b->gameObject() : nullptr);
+  }
+  Hidden(flyer->gameObject());
+}
+
 // A root canvas of the overlay; higher `order` draws later and takes taps first.
 SceneObject* OverlayRoot(const std::string& name, int order) {
   SceneObject* o = World::Current().CreateObject(name);
@@ -355,7 +420,7 @@ HudParts BuildHud(const std::vector<Color>& jeansSwatches) {
   Transform* canvas = hudRoot->transform();
 
   // First, so every HUD control drawn after it takes its taps: the start area only gets the
-  // taps that land on no control (the flip button works before the level starts too).
+  // taps that land on no control.
   parts.startButton = StartControl(canvas, m);
   RectTransform* inGame = ui::Stretched("InGameHolder", canvas, {0, kBannerRoom, 0, 0});
   m->inGameHolder = inGame->gameObject();
@@ -364,7 +429,7 @@ HudParts BuildHud(const std::vector<Color>& jeansSwatches) {
   ProgressTracker(hud, m);
   ReferenceImage(hud, m, parts);
   Choosers(hud, m, jeansSwatches);
-  StageButtons(hud, m);
+  StageButtons(hud, m, parts.startButton);
   Holders(hud, m);
   BuildSettingsRow(hud, m, parts.startButton);
   // The lookbook is a modal card: over the settings row and its gear.
@@ -374,6 +439,7 @@ HudParts BuildHud(const std::vector<Color>& jeansSwatches) {
 
   parts.endPanels = OverlayRoot("EndPanels", kEndPanelsOrder);
   Panels(parts.endPanels->transform(), m, canvas);
+  Answers(parts.endPanels->transform(), canvas);
 
   // Over everything, the end panels included: the fade to white ends every level.
   SceneObject* fadeRoot = OverlayRoot("FadeOverlay", kFadeOrder);

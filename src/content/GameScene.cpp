@@ -163,7 +163,7 @@ Managers BuildManagers() {
 void BuildAudioManager() {
   SceneObject* root = Make("AudioManager");
   auto* audio = root->AddComponent<AudioManagerMain>();
-  for (const char* name : {"pop", "win", "coin", "photo", "button"}) {
+  for (const char* name : {"pop", "win", "coin", "photo", "button", "nope"}) {
     audio->soundClips.push_back(SoundClips{Sounds::Get(name), name, 0.9f, nullptr});
   }
   audio->effectsSource = Source("Effects", root->transform(), "pop");

@@ -235,6 +235,22 @@ std::vector<float> MakeButton() {
   return Finish(m, 0.4f, true);
 }
 
+// A soft "uh-uh": two low, round notes falling a fourth, for a drop the game did not take.
+std::vector<float> MakeNope() {
+  Mix m(0.32, false);
+  double phase = 0;
+  for (int i = 0; i < m.size(); ++i) {
+    const double t = i / kRate;
+    const bool second = t >= 0.14;
+    const double freq = second ? 247 : 330;  // B3 after E4
+    phase += kTwoPi * freq / kRate;
+    const double local = second ? t - 0.14 : t;
+    const double tone = std::sin(phase) + 0.25 * std::sin(2 * phase);
+    m.Add(i, static_cast<float>(tone * Envelope(local, 0.01, 0.05) * (second ? 0.8 : 1.0)));
+  }
+  return Finish(m, 0.35f, true);
+}
+
 std::vector<float> MakeSpray() {
   Mix m(2.0, true);
   const int n = m.size();
@@ -316,9 +332,9 @@ std::vector<float> MakeMusic() {
 
 std::map<std::string, AudioClipPtr> MakeAll() {
   const std::pair<const char*, std::function<std::vector<float>()>> makers[] = {
-      {"pop", MakePop},     {"coin", MakeCoin},       {"win", MakeWin},
-      {"photo", MakePhoto}, {"shutter", MakeShutter}, {"button", MakeButton},
-      {"spray", MakeSpray}, {"catwalk", MakeCatwalk}, {"music", MakeMusic},
+      {"pop", MakePop},         {"coin", MakeCoin},     {"win", MakeWin},   {"photo", MakePhoto},
+      {"shutter", MakeShutter}, {"button", MakeButton}, {"nope", MakeNope}, {"spray", MakeSpray},
+      {"catwalk", MakeCatwalk}, {"music", MakeMusic},
   };
   // Each clip is a pure function of nothing: they are made side by side, the same in any order.
   std::vector<std::future<std::vector<float>>> made;
@@ -350,8 +366,8 @@ AudioClipPtr Sounds::Get(const std::string& name) {
 }
 
 const std::vector<std::string>& Sounds::Names() {
-  static const std::vector<std::string> names = {"pop",    "coin",  "win",     "photo", "shutter",
-                                                 "button", "spray", "catwalk", "music"};
+  static const std::vector<std::string> names = {"pop",    "coin", "win",   "photo",   "shutter",
+                                                 "button", "nope", "spray", "catwalk", "music"};
   return names;
 }
 

@@ -1,5 +1,5 @@
 // The game's sounds, synthesised in code the first time one is asked for (no sound files).
-// Effects: "pop", "coin", "win", "photo", "shutter", "button". Loops (seamless when played
+// Effects: "pop", "coin", "win", "photo", "shutter", "button", "nope" (a drop not taken). Loops (seamless when played
 // with loop on): "spray", "catwalk", "music".
 #pragma once
 

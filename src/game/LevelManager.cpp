@@ -142,8 +142,10 @@ int32_t LevelManager::LikesFor(int rating, int r) {
 void LevelManager::OnDoneButtonPressed() {
   Vibration::Vibrate(50);
   if (currentStage == GameStages::chooseSticker) {
-    EmojiParticles_Manager::instance->PlayRandomGoodParticles();
+    // The cheer is for a sticker that went on: one dropped off the jeans flies back instead.
     selectingShape->DoneButtonPressed();
+    if (!selectingShape->lastDropMissed)
+      EmojiParticles_Manager::instance->PlayRandomGoodParticles();
   }
   AudioManagerMain::instance->Play("pop");
 }

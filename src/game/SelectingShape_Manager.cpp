@@ -9,6 +9,7 @@
 #include "platform/render/DecalProjector.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/services/Vibration.h"
+#include "ui/StickerReturn.h"
 #include "ui/UIManager.h"
 
 namespace denim {
@@ -95,6 +96,7 @@ void SelectingShape_Manager::SpawnPrefabFromDecalAsset(int id) {
 
 void SelectingShape_Manager::DoneButtonPressed() {
   hasDecal = false;
+  lastDropMissed = false;
   UIManager::instance->ActivateNextButton();
   UIManager::instance->EnableSelectingShape();
   UIManager::instance->ChangeFlipButtonState(true);
@@ -106,7 +108,11 @@ void SelectingShape_Manager::DoneButtonPressed() {
   const DecalType& type = decals[static_cast<size_t>(lastId) % decals.size()];
   SceneObject* made =
       jeansDecalSystem->CreateDecal(type, ray.origin, ray.direction, mainCamera->transform()->Up());
-  if (!made) Log::Line("the sticker missed the jeans; no decal made");
+  lastDropMissed = made == nullptr;
+  if (!made) {
+    Log::Line("the sticker missed the jeans; no decal made");
+    if (StickerReturn::instance) StickerReturn::instance->FlyBack(lastId, Vec2(screen));
+  }
   Destroy(preview_.Get());
   preview_ = Ref<SceneObject>();
   previewProjector = Ref<DecalProjector>();

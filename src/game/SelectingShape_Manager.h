@@ -34,6 +34,7 @@ class SelectingShape_Manager : public Component {
   int lastId = 0;
   bool isPlaying = false;
   bool hasDecal = false;
+  bool lastDropMissed = false;  // the last done press found no jeans under the sticker
   Ref<Camera> mainCamera;
   Ref<DecalProjector> previewProjector;
   float castdistance = 0;  // world units, camera to preview: the depth of the drag plane

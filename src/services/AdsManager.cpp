@@ -190,6 +190,10 @@ void AdsManager::ShowRewardedAd(RewardType reward) {
   sdk.ShowRewardedAd(Android_rewarded);
 }
 
+bool AdsManager::RewardedAdReady() const {
+  return AdSdk::Current().IsRewardedAdReady(Android_rewarded);
+}
+
 void AdsManager::ShowRewardedInterstitialAd() {
   AdSdk& sdk = AdSdk::Current();
   if (!sdk.IsRewardedInterstitialAdReady(Android_rewardedInter)) {

@@ -50,6 +50,8 @@ class AdsManager : public Component {
 
   void ShowInterstitial();
   void ShowRewardedAd(RewardType reward);
+  // Whether ShowRewardedAd would show one now (a press can say so when it would not).
+  bool RewardedAdReady() const;
   void ShowRewardedInterstitialAd();
   void ToggleBannerVisibility();
 

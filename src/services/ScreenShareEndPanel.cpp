@@ -22,6 +22,9 @@
 #include "platform/ui/Text.h"
 #include "services/AdsManager.h"
 #include "services/Lookbook.h"
+#include "ui/CoinCounter.h"
+#include "ui/CoinsCollectSpawner.h"
+#include "ui/Toast.h"
 #include "ui/UIManager.h"
 
 namespace denim {
@@ -49,6 +52,18 @@ Vec2 ScreenPointOf(const RectTransform& rect, const Canvas& canvas) {
   return {p.x, p.y};
 }
 }  // namespace
+
+const char* ScreenShareEndPanel::ShareToast(ShareResult result) {
+  switch (result) {
+    case ShareResult::Shared:
+      return "Saved to Pictures";
+    case ShareResult::NotShared:
+      return "Not shared";
+    case ShareResult::Failed:
+      break;
+  }
+  return "Could not share the photo";
+}
 
 // Stores itself before its first frame, without a check.
 void ScreenShareEndPanel::Start() {
@@ -79,7 +94,7 @@ void ScreenShareEndPanel::OnShareScreenButton() {
 
 // ---------------------------------------------------------------- the ways on
 
-bool ScreenShareEndPanel::LeaveLevel() {
+bool ScreenShareEndPanel::LeaveLevel(int32_t coins) {
   // One way on per level: a second would raise the level number twice.
   if (leaving_) {
     Log::Line("share panel: this level is already on its way to the next");
@@ -87,6 +102,9 @@ bool ScreenShareEndPanel::LeaveLevel() {
   }
   leaving_ = true;
   nextLevelButtonsHolder->SetActive(false);
+  if (CoinCounter* counter = CoinCounter::OfBurst(collectCoins.Get())) {
+    counter->Expect(coins, collectCoins->GetComponent<CoinsCollectSpawner>()->numberOfCoins);
+  }
   collectCoins->SetActive(true);
   Play("coin");
   GameManager::instance->LevelCompleted();
@@ -100,12 +118,12 @@ void ScreenShareEndPanel::OnNextLevelButtonPressed() {
     if (AdsManager::ins) AdsManager::ins->ShowInterstitial();
     count = 0;
   }
-  if (!LeaveLevel()) return;
+  if (!LeaveLevel(MoneyCollected)) return;
   StartSequence(LoadNextLevelWait());
 }
 
 void ScreenShareEndPanel::OnNextLevelButtonPressed_DoubleCoins() {
-  if (!LeaveLevel()) return;
+  if (!LeaveLevel(kDoubleCoins)) return;
   // A reward asked for by the win panel comes here while this panel is hidden, where no
   // sequence of its own can run: the HUD's manager waits for it, so the 300 coins are paid.
   Component* owner = this;
@@ -330,6 +348,7 @@ Sequence ScreenShareEndPanel::ShareScreen(Ref<RectTransform> rectT) {
       .SetCallback([](ShareResult result, const std::string& target) {
         Log::Line(std::string("Share result: ") + ShareResultName(result) +
                   ", selected app: " + target);
+        Toast::Say(ShareToast(result));
       })
       .Share();
 }

@@ -14,6 +14,7 @@
 #include "platform/Ref.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
+#include "platform/services/ShareSheet.h"
 
 namespace denim {
 
@@ -71,6 +72,8 @@ class ScreenShareEndPanel : public Component {
   static float GetRationToComapare(const RectTransform& parent, const RectTransform& child);
   // The likes label's number after `time` seconds of a count-up to `to`.
   static int32_t LikesAt(float time, int32_t to);
+  // The toast that says how a share went.
+  static const char* ShareToast(ShareResult result);
   // Seconds of the likes count-up.
   static constexpr float kLikesSeconds = 3.5f;
   static constexpr int32_t kDoubleCoins = 300;
@@ -78,7 +81,8 @@ class ScreenShareEndPanel : public Component {
  private:
   // Hides the buttons, starts the coin burst, plays "coin" and saves the next level number;
   // false (nothing done) when a way on was already taken in this level.
-  bool LeaveLevel();
+  // `coins`: what the level pays, for the coin counter the burst flies to.
+  bool LeaveLevel(int32_t coins);
   void CapturePhoto(const RectTransform& rectT);
   // Shrinks `t` on another thread to the size its preview shows it at, when that is smaller.
   void StartPreview();

@@ -5,6 +5,7 @@
 #include "platform/Tweens.h"
 #include "platform/World.h"
 #include "platform/services/Vibration.h"
+#include "ui/CoinCounter.h"
 #include "ui/CoinsCollectSpawner.h"
 
 namespace denim {
@@ -18,6 +19,7 @@ void Spawner::Start() {
   StartSequence(Spin());
   PointEnd = burst.pointEnd->transform()->Position();
   Time2 = burst.TimeFlying;
+  counter = Ref<CoinCounter>(CoinCounter::Near(burst.pointEnd->transform()));
   Invoke(
       "transform_pickup", [this] { transform_pickup(); }, 1);
 }
@@ -35,6 +37,14 @@ void Spawner::transform_pickup() {
   Tweens::Jump(transform(), PointEnd, JumpPower, numberOfJumps, Time2);
   Tweens::Scale(transform(), Vec3(0), Time2);
   Vibration::Vibrate(25);
+  if (counter) {
+    Invoke(
+        "Landed",
+        [this] {
+          if (counter) counter->CoinLanded();
+        },
+        Time2);
+  }
 }
 
 }  // namespace denim

@@ -6,8 +6,11 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/Ref.h"
 
 namespace denim {
+
+class CoinCounter;
 
 class Spawner : public Component {
  public:
@@ -17,6 +20,7 @@ class Spawner : public Component {
   int32_t numberOfJumps = 1;
   Vec3 PointEnd{0, 0, 0};  // world position
   Vec3 euler{0, 0, 0};
+  Ref<CoinCounter> counter;  // at the end point, if there is one: told when the coin lands
 
   void Start() override;
   void transform_pickup();

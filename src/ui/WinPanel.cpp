@@ -11,6 +11,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "services/AdsManager.h"
+#include "ui/CoinCounter.h"
+#include "ui/CoinsCollectSpawner.h"
 #include "ui/UIManager.h"
 
 namespace denim {
@@ -58,6 +60,9 @@ void WinPanel::OnNextLevelButtonPressed() {
     count = 0;
   }
   nextLevelButtonsHolder->SetActive(false);
+  if (CoinCounter* counter = CoinCounter::OfBurst(collectCoins.Get())) {
+    counter->Expect(earnedValue, collectCoins->GetComponent<CoinsCollectSpawner>()->numberOfCoins);
+  }
   collectCoins->SetActive(true);
   if (AudioManagerMain::instance) AudioManagerMain::instance->Play("coin");
   StartSequence(LoadNextLevelWait());

@@ -21,7 +21,8 @@ struct Expected {
 constexpr Expected kSounds[] = {
     {"pop", 0.05, 0.3, false},  {"coin", 0.3, 1.0, false},     {"win", 0.6, 2.0, false},
     {"photo", 0.1, 0.6, false}, {"shutter", 0.05, 0.4, false}, {"button", 0.02, 0.15, false},
-    {"spray", 1.0, 4.0, true},  {"catwalk", 2.0, 10.0, true},  {"music", 3.0, 20.0, true},
+    {"nope", 0.15, 0.5, false}, {"spray", 1.0, 4.0, true},     {"catwalk", 2.0, 10.0, true},
+    {"music", 3.0, 20.0, true},
 };
 
 constexpr float kMinus3dB = 0.7079f;

@@ -7,9 +7,15 @@
 
 #include <cmath>
 
+#include "audio/EmojiParticles_Manager.h"
+#include "content/Pictures.h"
 #include "game/CharcterHolder.h"
 #include "platform/Input.h"
 #include "platform/render/DecalProjector.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 #include "support/DesignStagesFixture.h"
 
 namespace denim {
@@ -212,6 +218,50 @@ TEST_F(StickerStage, BadPressesStopWithOneLineAndTheLevelGoesOn) {
   // And the level goes on to the painting stage.
   Level().OnNextButtonPressed();
   EXPECT_EQ(Level().currentStage, GameStages::paintImge);
+}
+
+// A done press with the sticker off the jeans: no cheer, a soft "nope" in the frame of the
+// press, the picture flying back to its button and a toast; on the jeans, the cheer as ever.
+TEST_F(StickerStage, AStickerDroppedOffTheJeansFliesBackWithANopeAndNoCheer) {
+  for (const bool off : {true, false}) {
+    SCOPED_TRACE(off ? "off the jeans" : "on the jeans");
+    ToStickerStage();
+    Press("Sticker2");
+    if (off) Preview()->SetPosition(Preview()->Position() + Vec3(1.2f, 0, 0));
+    UIManager::instance->ActivateDoneButton();
+    Seconds(1.6);  // the stage's own cheer is over
+    const size_t seen = Trace::Lines().size();
+    Press("DoneButton");
+    int64_t pressFrame = -1;
+    bool nope = false;
+    for (size_t i = seen; i < Trace::Lines().size(); ++i) {
+      const Json e = Json::parse(Trace::Lines()[i]);
+      if (e["ev"] == "control" && e["name"] == "DoneButton") pressFrame = e["f"];
+      nope = nope || (e["ev"] == "sound" && e["name"] == "nope" && e["f"] == pressFrame);
+    }
+    ASSERT_GE(pressFrame, 0);
+    EXPECT_EQ(nope, off);
+    bool cheering = false;
+    for (const auto& p : EmojiParticles_Manager::instance->goodEmojiParticles) {
+      cheering = cheering || p->IsAlive();
+    }
+    EXPECT_EQ(cheering, !off);
+    SceneObject* flyer = Find("ReturningSticker");
+    EXPECT_EQ(flyer->activeInHierarchy(), off);
+    if (!off) continue;
+    EXPECT_EQ(flyer->GetComponent<Image>()->sprite, Pictures::Sticker(2));
+    EXPECT_EQ(Find("ToastText")->GetComponent<Text>()->text, "Drop stickers on her jeans");
+    EXPECT_TRUE(Find("Toast")->activeInHierarchy());
+    // It ends on its button in the chooser, then goes.
+    UiSystem& ui = *UiSystem::Current();
+    const Vec2 button = ui.ScreenRectOf(Find("Sticker2"))->Center();
+    const float startGap = glm::distance(ui.ScreenRectOf(flyer)->Center(), button);
+    Seconds(0.34);
+    ASSERT_TRUE(flyer->activeInHierarchy());
+    EXPECT_LT(glm::distance(ui.ScreenRectOf(flyer)->Center(), button), 0.1f * startGap + 2);
+    Seconds(0.2);
+    EXPECT_FALSE(flyer->activeInHierarchy());
+  }
 }
 
 TEST_F(StickerStage, ADecalOnTheThighWalksWithTheThigh) {

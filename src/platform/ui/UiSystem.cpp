@@ -172,6 +172,9 @@ void UiSystem::Visit(SceneObject* o, const VisitState& parent, bool canvasRoot) 
       s.lookWorld = glm::scale(s.lookWorld, Vec3(k, k, 1));
       const float d = n.button->pressedDarken;
       s.tint = Multiply(s.tint, Color(d, d, d, 1));
+    } else if (const float k = n.button->PulseScaleAt(world_.time); k != 1) {
+      s.lookScreen = glm::scale(s.lookScreen, Vec3(k, k, 1));
+      s.lookWorld = glm::scale(s.lookWorld, Vec3(k, k, 1));
     }
   }
   if (n.button || n.slider) s.handler = static_cast<int>(nodes_.size());
@@ -450,6 +453,8 @@ void UiSystem::Release(Pointer& p, Vec2 screen, bool cancelled) {
 
 void UiSystem::Fire(Button* b) {
   Trace::Emit("control", {{"name", b->gameObject()->name}});
+  b->pulseStartedAt = world_.time;
+  Trace::Emit("pulse", {{"name", b->gameObject()->name}});
   for (const auto& listener : b->onClick.Listeners()) {
     world_.Guard(b, "onClick", listener);
   }

@@ -222,6 +222,49 @@ TEST_F(UiFixture, PressedButtonDrawsSmallerAndDarker) {
   EXPECT_EQ(ui.Raycast(At({99, 0})), b->gameObject());
 }
 
+// A press that fires answers in its frame with a bounce: up to the peak and back to the
+// resting size, traced beside the control; one that does not fire gives none.
+TEST_F(UiFixture, AFiredPressPulsesTheButtonInItsFrame) {
+  int presses = 0;
+  Button* b = AddButton("B", {0, 0}, {200, 200}, &presses);
+  auto width = [this] {
+    UiDrawList list;
+    ui.BuildDrawList(list);
+    return list.vertices[1].position.x - list.vertices[0].position.x;
+  };
+  const float rest = width();
+  Tap(At({0, 0}));
+  ASSERT_EQ(presses, 1);
+  const auto controls = Trace::Events("control"), pulses = Trace::Events("pulse");
+  ASSERT_EQ(pulses.size(), 1u);
+  EXPECT_EQ(pulses[0]["name"], "B");
+  EXPECT_EQ(pulses[0]["f"], controls[0]["f"]);
+  const double fired = b->pulseStartedAt;
+  const struct {
+    double after;
+    float scale;
+  } cases[] = {{0, 1},
+               {0.09, b->releasePulseScale},
+               {0.045, 1 + (b->releasePulseScale - 1) * 0.7071f},
+               {0.18, 1},
+               {1, 1}};
+  for (const auto& c : cases) {
+    EXPECT_NEAR(b->PulseScaleAt(fired + c.after), c.scale, 1e-3f) << c.after;
+  }
+  Frame();
+  EXPECT_GT(width(), rest) << "drawn larger while it pulses";
+  for (int i = 0; i < 12; ++i) Frame();
+  EXPECT_NEAR(width(), rest, 0.01f);
+  // Down and dragged off: no press, no pulse.
+  Input::FingerDown(0, At({0, 0}));
+  Frame();
+  Input::FingerMove(0, At({0, 500}));
+  Frame();
+  Input::FingerUp(0, At({0, 500}));
+  Frame();
+  EXPECT_EQ(Count("pulse"), 1);
+}
+
 TEST_F(UiFixture, ABindingThatThrowsIsLoggedAndTheNextOneRuns) {
   int presses = 0;
   Button* b = AddButton("B", {0, 0}, {200, 200}, &presses);

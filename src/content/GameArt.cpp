@@ -33,20 +33,27 @@ SpritePtr Disc(const char* name, Color fill, Color rim, bool tick) {
                                         [&] { return MakeDisc(name, fill, rim, tick); });
   return Sprite::FromTexture(t, name);
 }
-// A picture made pixel by pixel from `alpha` (white, the shape in its alpha), cached.
-SpritePtr WhiteShape(const std::string& name, int n, float (*alpha)(Vec2, float), float arg) {
+// A picture made pixel by pixel from `alpha` (one colour, the shape in its alpha), cached.
+SpritePtr Shape(const std::string& name, int n, float (*alpha)(Vec2, float), float arg,
+                Color colour = Color::White()) {
   TexturePtr t = AssetCache::GetTexture("art_" + name, std::to_string(n), [&] {
     auto tex = std::make_shared<Texture>(n, n);
     for (int y = 0; y < n; ++y) {
       for (int x = 0; x < n; ++x) {
         const Vec2 p((x + 0.5f) / (n / 2.0f) - 1, (y + 0.5f) / (n / 2.0f) - 1);
-        tex->SetPixel(x, y, Color(1, 1, 1, Clamp01(alpha(p, arg))));
+        tex->SetPixel(x, y, Color(colour.r, colour.g, colour.b, Clamp01(alpha(p, arg))));
       }
     }
     tex->name = name;
     return tex;
   });
   return Sprite::FromTexture(t, name);
+}
+
+// A soft disc, fading from its middle.
+float GlowAlpha(Vec2 p, float) {
+  const float r = glm::length(p);
+  return r < 1 ? 0.85f * (1 - r * r) : 0;
 }
 
 // Twelve rays, soft at their sides, fading towards the rim.
@@ -68,7 +75,12 @@ float TwinkleAlpha(Vec2 p, float size) {
 }  // namespace
 
 SpritePtr GameArt::Rays() {
-  static SpritePtr s = WhiteShape("rays", 256, RaysAlpha, 0);
+  static SpritePtr s = Shape("rays", 256, RaysAlpha, 0);
+  return s;
+}
+
+SpritePtr GameArt::Glow() {
+  static SpritePtr s = Shape("glow", 128, GlowAlpha, 0, Color::Hex(0xFFD98E));
   return s;
 }
 
@@ -77,7 +89,7 @@ SpritePtr GameArt::Twinkle(int frame) {
   const int f = ((frame % kTwinkleFrames) + kTwinkleFrames) % kTwinkleFrames;
   if (!frames[f]) {
     const float size = 0.45f + 0.55f * static_cast<float>(f) / (kTwinkleFrames - 1);
-    frames[f] = WhiteShape("twinkle" + std::to_string(f), 128, TwinkleAlpha, size);
+    frames[f] = Shape("twinkle" + std::to_string(f), 128, TwinkleAlpha, size, Color::Hex(0xFFC857));
   }
   return frames[f];
 }

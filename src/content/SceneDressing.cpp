@@ -260,19 +260,20 @@ void DressWinPanel() {
   SceneObject* ring = Named("WinRing");
   if (!card || !ring) return;
   Transform* c = card->transform();
-  const Vec2 at = ring->GetComponent<RectTransform>()->anchoredPosition;
   const Vec2 top{0.5f, 1};
+  const Vec2 at = ring->GetComponent<RectTransform>()->anchoredPosition;
   // Behind the ring, back to front: slow rays, a glow that swells once, a twinkle flipbook.
+  // The glow's and the twinkle's gold is in their pictures: both effects write white.
   Image* rays =
       Decor("WinRays", c, {top, at, {640, 640}}, GameArt::Rays(), Color(1, 0.85f, 0.4f, 0.6f));
   auto* spin = rays->gameObject()->AddComponent<UIRotateConstant>();
   spin->rectTransform = rays->GetComponent<RectTransform>();
   spin->speed = 24;
-  Image* glow = Decor("WinGlow", c, {top, at, {560, 560}}, GameArt::SoftDot(), Color::Clear());
+  Image* glow = Decor("WinGlow", c, {top, at, {620, 620}}, GameArt::Glow(), Color::Clear());
   auto* swell = glow->gameObject()->AddComponent<AnimateImageAlpha>();
   swell->timeTo = 0.45f;
   swell->image = glow;
-  Image* twinkle = Decor("WinTwinkle", c, {top, at, {470, 470}}, GameArt::Twinkle(0));
+  Image* twinkle = Decor("WinTwinkle", c, {top, at, {520, 520}}, GameArt::Twinkle(0));
   auto* flipbook = twinkle->gameObject()->AddComponent<UITextureAnimate>();
   for (int i = 0; i < GameArt::kTwinkleFrames; ++i)
     flipbook->sprites.push_back(GameArt::Twinkle(i));
@@ -311,7 +312,7 @@ void DressConfetti(Camera* camera) {
   confetti->screenEdges = screen;
   const Color colours[] = {ui::kAccent, ui::kMint, ui::kSun, ui::kLavender, Color::Hex(0x8EC5FF)};
   for (int i = 0; i < 28; ++i) {
-    Image* piece = Decor("ConfettiPiece", area->transform(), {{0.5f, 0.5f}, {0, 0}, {18, 30}},
+    Image* piece = Decor("ConfettiPiece", area->transform(), {{0.5f, 0.5f}, {0, 0}, {26, 40}},
                          Pictures::RoundedRect(), colours[i % 5]);
     piece->gameObject()->SetActive(false);
     confetti->pieces.emplace_back(piece);

@@ -25,6 +25,7 @@
 #include "game/StageHolder.h"
 #include "game/StartAreaHolder.h"
 #include "platform/Camera.h"
+#include "platform/Random.h"
 #include "platform/World.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Animator.h"
@@ -52,6 +53,7 @@ constexpr float kCatwalkPoseZ = 1.1f;
 constexpr Vec3 kCatwalkCamera{0, 0.6f, -0.52f};
 constexpr Vec3 kCatwalkLookAt{0, 0.49f, kCatwalkPoseZ};
 constexpr int kAudiencePerRow = 5;
+
 SceneObject* Make(const std::string& name, Transform* parent = nullptr, Vec3 at = {0, 0, 0}) {
   SceneObject* o = World::Current().CreateObject(name, parent);
   o->transform()->localPosition = at;
@@ -263,9 +265,11 @@ StageHolder* BuildCatwalkStage() {
     for (int row = 0; row < 2; ++row) {
       const float x = static_cast<float>(side) * (row == 0 ? Runway::kRow1X : Runway::kRow2X);
       for (int i = 0; i < kAudiencePerRow; ++i) {
-        // Each fan's colour is drawn as the stage first shows (the scene dressing's picker).
-        const int n = (side > 0) * 2 * kAudiencePerRow + row * kAudiencePerRow + i;
-        SceneObject* fan = BuildAudienceFigure(stage->transform(), AudienceColour(n));
+        // Drawn as the scene is built, as ever, so a seed's later draws (its wish among them)
+        // stay where they were; the dressing's random pickers draw its looks again as the
+        // stage first shows.
+        const Color c = AudienceColour(Random::Range(0, kAudienceColours));
+        SceneObject* fan = BuildAudienceFigure(stage->transform(), c);
         fan->transform()->localPosition = {x, 0, 0.6f + 1.6f * static_cast<float>(i)};
         fan->transform()->SetLocalEulerAngles({0, side < 0 ? 90.0f : -90.0f, 0});
         holder->charctersArray.push_back(fan->transform());

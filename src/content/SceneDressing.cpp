@@ -339,13 +339,14 @@ void DressWishCard(const HudParts& hud, FirstLevelTutorial* tutorial) {
     Decor("WishCardHintFrame", hint->transform(), bar, nullptr, ui::kAccent);
   auto* blink = hint->gameObject()->AddComponent<HintAnimateCanvas>();
   blink->canvasGroup = group;
-  blink->startAutamticly = true;
-  hint->gameObject()->SetActive(false);
+  // Started by the start press, not at each activation: the HUD hides and shows again for the
+  // photo, and the hint must not blink again then.
+  group->alpha = 0;
   const int first = tutorial ? tutorial->tutorialLevel : 1;
-  Ref<SceneObject> shown(hint->gameObject());
-  hud.startButton->GetComponent<Button>()->onClick.AddListener([shown, first] {
+  Ref<HintAnimateCanvas> hintRef(blink);
+  hud.startButton->GetComponent<Button>()->onClick.AddListener([hintRef, first] {
     const GameManager* game = GameManager::instance.Get();
-    if (game && game->currentLevel == first) shown->SetActive(true);
+    if (game && game->currentLevel == first) hintRef->StartAnimation();
   });
 }
 

@@ -194,11 +194,10 @@ TEST_P(WishCardBlink, OnlyTheFirstLevelsCardBlinksWithAHandThenFadesAndRestsTheH
   LoadGame();
   SceneObject* hint = Find("WishCardHint");
   ASSERT_NE(hint, nullptr);
-  EXPECT_FALSE(hint->activeInHierarchy()) << "not before the level starts";
-  Press("StartButton");
-  ASSERT_EQ(hint->activeInHierarchy(), GetParam().blinks);
-  if (!GetParam().blinks) return;
   auto* group = hint->GetComponent<CanvasGroup>();
+  EXPECT_EQ(group->alpha, 0) << "not before the level starts";
+  Press("StartButton");
+  ASSERT_TRUE(hint->activeInHierarchy());
   float lowest = 1;
   int dips = 0;
   bool wasLow = false;
@@ -210,8 +209,20 @@ TEST_P(WishCardBlink, OnlyTheFirstLevelsCardBlinksWithAHandThenFadesAndRestsTheH
     dips += low && !wasLow;
     wasLow = low;
   }
+  if (!GetParam().blinks) {
+    EXPECT_EQ(lowest, 0) << "no blink";
+    EXPECT_EQ(dips, 1) << "hidden from the start";
+    EXPECT_EQ(group->alpha, 0);
+    return;
+  }
   EXPECT_NEAR(lowest, 0.6f, 0.02f);
   EXPECT_GE(dips, 4);
+  EXPECT_EQ(group->alpha, 0);
+  // The HUD hides for the photo and shows again: the card does not blink again.
+  UIManager::instance->gameObject()->SetActive(false);
+  Frames(1);
+  UIManager::instance->gameObject()->SetActive(true);
+  Seconds(0.5);
   EXPECT_EQ(group->alpha, 0);
   auto* hand = Find("WishCardHintHand")->GetComponent<RectTransform>();
   EXPECT_EQ(hand->anchoredPosition, Vec2(25, -50));

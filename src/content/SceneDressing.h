@@ -5,9 +5,9 @@
 // glow, twinkle and confetti bouncing off the screen's edges, the photo mat's gold flash, and
 // on the catwalk the stage lights, balloons and sparkles, a camera shake with every flash, an
 // audience of random colours, shapes, cheers and signs bobbing on the spot, running lights
-// along the runway, an arch that lights up and a pool of light that follows her down the runway. Controls
-// and panels are found by their object names (the harness's names); one that is missing is reported
-// with one error line and left undressed.
+// along the runway, an arch that lights up and a pool of light that follows her. Controls and
+// panels are found by their object names (the harness's names); one that is missing is
+// reported with one error line and left undressed.
 #pragma once
 
 namespace denim {

@@ -430,7 +430,8 @@ void DressFollowSpot(LevelManager* level, Camera* camera) {
   // Flat on the floor where she comes out, until it follows her.
   spot->transform()->SetPosition(stage->modelStartPos->Position() + Vec3(0, kSpotHeight, 0));
   spot->transform()->SetLocalEulerAngles({90, 0, 0});
-  spot->transform()->localScale = Vec3(1.4f / 0.64f);  // the soft dot is 64 px at 100 px a unit
+  // Narrow: close to the lens at her pose, a wide pool would be costly blended fill.
+  spot->transform()->localScale = Vec3(0.9f / 0.64f);  // the soft dot is 64 px at 100 px a unit
   auto* light = spot->AddComponent<SpriteRenderer>();
   light->sprite = GameArt::SoftDot();
   light->color = Color(1, 0.55f, 0.75f, 0.55f);

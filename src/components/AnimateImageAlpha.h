@@ -1,5 +1,6 @@
 // Fades a UI image in from clear to white and out again on the real clock, then switches its
-// own object off. Plays again at every activation.
+// own object off. Plays again at every activation. Only the alpha moves: the colour stays
+// white, so the fade never greys what lies under it.
 #pragma once
 
 #include "platform/Component.h"

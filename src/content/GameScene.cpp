@@ -53,14 +53,6 @@ constexpr float kCatwalkPoseZ = 1.1f;
 constexpr Vec3 kCatwalkCamera{0, 0.6f, -0.52f};
 constexpr Vec3 kCatwalkLookAt{0, 0.49f, kCatwalkPoseZ};
 constexpr int kAudiencePerRow = 5;
-constexpr int kAudienceColors = 8;
-
-Color AudienceColor(int i) {
-  static const Color colors[kAudienceColors] = {
-      Color::Hex(0xB9A7F2), Color::Hex(0xFF8FB1), Color::Hex(0x7FDCC0), Color::Hex(0xFFC857),
-      Color::Hex(0x8EC5FF), Color::Hex(0xF6A6FF), Color::Hex(0xFFA585), Color::Hex(0x9BE7A0)};
-  return colors[i % kAudienceColors];
-}
 
 SceneObject* Make(const std::string& name, Transform* parent = nullptr, Vec3 at = {0, 0, 0}) {
   SceneObject* o = World::Current().CreateObject(name, parent);
@@ -274,8 +266,10 @@ StageHolder* BuildCatwalkStage() {
     for (int row = 0; row < 2; ++row) {
       const float x = static_cast<float>(side) * (row == 0 ? Runway::kRow1X : Runway::kRow2X);
       for (int i = 0; i < kAudiencePerRow; ++i) {
-        // Audience colours are drawn once, as the scene is built.
-        const Color c = AudienceColor(Random::Range(0, kAudienceColors));
+        // Drawn as the scene is built, as ever, so a seed's later draws (its wish among them)
+        // stay where they were; the dressing's random pickers draw its looks again as the
+        // stage first shows.
+        const Color c = AudienceColour(Random::Range(0, kAudienceColours));
         SceneObject* fan = BuildAudienceFigure(stage->transform(), c);
         fan->transform()->localPosition = {x, 0, 0.6f + 1.6f * static_cast<float>(i)};
         fan->transform()->SetLocalEulerAngles({0, side < 0 ? 90.0f : -90.0f, 0});

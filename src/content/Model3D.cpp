@@ -671,25 +671,37 @@ SceneObject* AddMesh(Transform* parent, const std::string& name, MeshPtr mesh, M
   return o;
 }
 
-MeshPtr AudienceMesh() {
-  static MeshPtr mesh = [] {
-    auto m = std::make_shared<Mesh>();
-    m->name = "AudienceFigure";
-    const BoneWeight none = One(0);
-    auto ring = [&](float y, float rx, float rz) { return R(0, y, 0, rx, rz, none, 0); };
-    // A soft bell of a body with shoulders, a neck, and a round head: reads as a person at a
-    // glance without stealing the eye from the model.
+// One audience figure's shape: `tall` and `wide` stretch the body, `bun` tops the head with
+// a bun.
+MeshPtr MakeAudienceMesh(float tall, float wide, bool bun) {
+  auto m = std::make_shared<Mesh>();
+  m->name = "AudienceFigure";
+  const BoneWeight none = One(0);
+  auto ring = [&](float y, float rx, float rz) {
+    return R(0, y * tall, 0, rx * wide, rz * wide, none, 0);
+  };
+  // A soft bell of a body with shoulders, a neck, and a round head: reads as a person at a
+  // glance without stealing the eye from the model.
+  FullTube(*m,
+           {ring(1.28f, 0, 0), ring(1.27f, 0.08f, 0.06f), ring(1.22f, 0.17f, 0.11f),
+            ring(1.10f, 0.19f, 0.12f), ring(0.80f, 0.17f, 0.12f), ring(0.40f, 0.19f, 0.13f),
+            ring(0.05f, 0.21f, 0.14f), ring(0.0f, 0.19f, 0.13f), ring(0.0f, 0, 0)},
+           10);
+  const float head = 1.42f * tall;
+  FullTube(*m, EllipsoidRings({0, head, 0}, {0.11f, 0.125f, 0.115f}, 8, none, CellUv(0)), 12);
+  if (bun) {
     FullTube(*m,
-             {ring(1.28f, 0, 0), ring(1.27f, 0.08f, 0.06f), ring(1.22f, 0.17f, 0.11f),
-              ring(1.10f, 0.19f, 0.12f), ring(0.80f, 0.17f, 0.12f), ring(0.40f, 0.19f, 0.13f),
-              ring(0.05f, 0.21f, 0.14f), ring(0.0f, 0.19f, 0.13f), ring(0.0f, 0, 0)},
+             EllipsoidRings({0, head + 0.13f, 0.03f}, {0.06f, 0.055f, 0.06f}, 6, none, CellUv(0)),
              10);
-    FullTube(*m, EllipsoidRings({0, 1.42f, 0}, {0.11f, 0.125f, 0.115f}, 8, none, CellUv(0)), 12);
-    m->boneWeights.clear();
-    m->uv2.clear();
-    WeldNormals(*m);
-    return m;
-  }();
+  }
+  m->boneWeights.clear();
+  m->uv2.clear();
+  WeldNormals(*m);
+  return m;
+}
+
+MeshPtr AudienceMesh() {
+  static MeshPtr mesh = MakeAudienceMesh(1, 1, false);
   return mesh;
 }
 
@@ -906,13 +918,58 @@ ModelParts BuildModel(Transform* parent, const std::string& name) {
   return parts;
 }
 
-SceneObject* BuildAudienceFigure(Transform* parent, Color colour) {
+Color AudienceColour(int i) {
+  static const Color colours[kAudienceColours] = {
+      Color::Hex(0xB9A7F2), Color::Hex(0xFF8FB1), Color::Hex(0x7FDCC0), Color::Hex(0xFFC857),
+      Color::Hex(0x8EC5FF), Color::Hex(0xF6A6FF), Color::Hex(0xFFA585), Color::Hex(0x9BE7A0)};
+  return colours[((i % kAudienceColours) + kAudienceColours) % kAudienceColours];
+}
+
+MaterialPtr AudienceMaterial(Color colour) {
   static std::map<uint32_t, MaterialPtr> materials;
   auto byte = [](float f) { return static_cast<uint32_t>(Clamp01(f) * 255 + 0.5f); };
   const uint32_t key = (byte(colour.r) << 16) | (byte(colour.g) << 8) | byte(colour.b);
   MaterialPtr& mat = materials[key];
   if (!mat) mat = FlatMaterial("Audience", Color(colour.r, colour.g, colour.b, 1));
-  return AddMesh(parent, "AudienceFigure", AudienceMesh(), mat);
+  return mat;
+}
+
+MeshPtr AudienceMeshVariant(int variant) {
+  static const MeshPtr meshes[kAudienceShapes] = {
+      AudienceMesh(), MakeAudienceMesh(1.08f, 0.9f, false), MakeAudienceMesh(0.93f, 1.1f, true)};
+  return meshes[((variant % kAudienceShapes) + kAudienceShapes) % kAudienceShapes];
+}
+
+std::vector<AnimationClipPtr> AudienceCheerClips() {
+  static const std::vector<AnimationClipPtr> clips = [] {
+    // The sign held up over the head (its rest: (0, 1.75, 0)), waved, bobbed or swung.
+    auto make = [](const char* name, float length, Vec3 move, float roll) {
+      auto clip = std::make_shared<AnimationClip>();
+      clip->name = name;
+      clip->length = length;
+      BoneTrack track;
+      track.path = "Sign";
+      const int keys = 9;
+      for (int i = 0; i < keys; ++i) {
+        const float t = length * static_cast<float>(i) / (keys - 1);
+        const float w = std::sin(2 * kPi * static_cast<float>(i) / (keys - 1));
+        track.positionTimes.push_back(t);
+        track.positions.push_back(Vec3(0, 1.75f, 0) + move * w);
+        track.rotationTimes.push_back(t);
+        track.rotations.push_back(Euler(0, 0, roll * w));
+      }
+      clip->tracks.push_back(std::move(track));
+      return AnimationClipPtr(clip);
+    };
+    return std::vector<AnimationClipPtr>{make("CheerWave", 0.9f, {0.05f, 0.02f, 0}, 18),
+                                         make("CheerBob", 0.6f, {0, 0.07f, 0}, 4),
+                                         make("CheerSwing", 1.3f, {0.09f, 0, 0}, 10)};
+  }();
+  return clips;
+}
+
+SceneObject* BuildAudienceFigure(Transform* parent, Color colour) {
+  return AddMesh(parent, "AudienceFigure", AudienceMesh(), AudienceMaterial(colour));
 }
 
 SceneObject* BuildRunway(Transform* parent) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/Math.h"
 #include "platform/render/AnimationClip.h"
@@ -78,6 +79,15 @@ AnimationClipPtr WalkClip();
 // A low-poly audience member in one colour, standing on y = 0 facing -z (turn it towards the
 // runway). About 1.55 units tall.
 SceneObject* BuildAudienceFigure(Transform* parent, Color colour);
+// The audience's looks for its random pickers: a flat material per colour (the same pointer
+// for the same colour), three figure shapes (0 is BuildAudienceFigure's) and three looping
+// cheers that move a child "Sign" held over the head.
+constexpr int kAudienceShapes = 3;
+constexpr int kAudienceColours = 8;
+Color AudienceColour(int i);  // wraps
+MaterialPtr AudienceMaterial(Color colour);
+MeshPtr AudienceMeshVariant(int variant);
+std::vector<AnimationClipPtr> AudienceCheerClips();
 
 // A lit runway along z: a light strip floor 2 units wide from z = -1 to z = 9 (the model
 // walks it towards -z from its far end), with rows of edge lights; the floor top is y = 0.

@@ -1,6 +1,8 @@
 // The UI effect components: their loop shapes, clocks, and runs that overlap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "components/AnimateImageAlpha.h"
 #include "components/CanvasGroubAlphaAnim.h"
 #include "components/DamageImageEffect.h"
@@ -72,6 +74,23 @@ TEST_F(UiEffects, AdvanceThenApplyShowsOneFrameOfProgressFirstApplyThenAdvanceTh
   Frames(10, kDt);
   EXPECT_EQ(r->transform()->localScale, Vec3(0.75f));
   EXPECT_FALSE(world.IsSequenceRunning(spin->effectCorotine));
+}
+
+// A fade through clear black greys what the image covers mid-way: only the alpha moves.
+TEST_F(UiEffects, AnImageAlphaFadeStaysWhiteAllTheWayInAndOut) {
+  Image* a = Img("Alpha");
+  auto* fade = a->gameObject()->AddComponent<AnimateImageAlpha>();
+  fade->image = a;
+  a->gameObject()->SetActive(true);
+  float highest = 0;
+  for (int i = 0; i < 10 && a->gameObject()->activeSelf(); ++i) {
+    EXPECT_EQ(Vec3(a->color.r, a->color.g, a->color.b), Vec3(1, 1, 1)) << "frame " << i;
+    highest = std::max(highest, a->color.a);
+    Frames(1, kDt);
+  }
+  EXPECT_FLOAT_EQ(highest, 1);
+  EXPECT_FALSE(a->gameObject()->activeSelf());
+  EXPECT_EQ(a->color, Color(1, 1, 1, 0));
 }
 
 TEST_F(UiEffects, PhasesOfLengthZeroRunNoFrame) {

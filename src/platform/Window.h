@@ -35,6 +35,10 @@ struct WindowSettings {
   bool resizable = true;
   bool fullscreen = false;  // the whole of the desktop's screen
   std::string title = "Denim Atelier";
+  // Multisampling of a window's picture (smooth 3D edges), capped by the driver's; below 2:
+  // none. A headless surface has none: its photo and shots stay as they were, and 4 samples
+  // of 1080 x 1920 would cost some 40 MB.
+  int samples = 4;
 };
 
 class Window {
@@ -62,9 +66,10 @@ class Window {
   // headless run waits for the frame before, so at most two frames are in flight.
   void Swap();
   // The game's screen in pixels. A window shows the game in the largest portrait (9:16) area
-  // that fits it as it opened, centred with bars; the screen keeps that size for the session
-  // (a resize scales the picture, so a recorded session replays at one --size). A headless
-  // surface is the screen itself.
+  // that fits it, centred with bars; the screen keeps the size that area had as it opened for
+  // the session, so a recorded session replays at one --size, while the picture is drawn at
+  // the area's size of the moment (a resize redraws it sharp, not scaled). A headless surface
+  // is the screen itself.
   int DrawableWidth() const;
   int DrawableHeight() const;
 

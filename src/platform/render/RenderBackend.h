@@ -80,8 +80,18 @@ class RenderBackend {
 
 // Needs a current GL ES 3.0 context; nullptr (with one error line) when it cannot start.
 std::unique_ptr<RenderBackend> CreateGlesBackend();
-// The GL framebuffer that is the game's screen: 0 (the window's own) unless the window draws
-// the game into a framebuffer of its own and letterboxes it on presenting.
-void SetGlesScreenFramebuffer(unsigned framebuffer);
+// The GL framebuffers that are the game's screen: by default the surface's own (0), in the
+// game's pixels. A window draws the game into a framebuffer of its own at the size it shows it
+// (a resized window: not the game's pixels), multisampled, and letterboxes it on presenting.
+struct GlesScreen {
+  unsigned framebuffer = 0;
+  // The single-sample copy of a multisampled `framebuffer` that read-backs resolve into; 0:
+  // `framebuffer` is read itself.
+  unsigned resolved = 0;
+  // Pixels of `framebuffer`; 0: as many as the frame has game pixels.
+  int width = 0;
+  int height = 0;
+};
+void SetGlesScreen(const GlesScreen& screen);
 
 }  // namespace denim

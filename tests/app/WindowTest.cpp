@@ -485,9 +485,11 @@ TEST(Window, FullscreenShowsTheGameAtTheScreensHeightWithBars) {
 }
 
 // A white triangle on black drawn into the window's screen: its slanted edges have grey
-// pixels, part covered, where a single-sampled screen has only black and white. It runs as a
-// process of its own (this binary again, the test below), so that its SDL is the X server's
-// and not a headless surface an earlier test opened.
+// pixels, part covered, where a single-sampled screen has only black and white. Then the
+// window is doubled and the triangle drawn again: read back in the game's pixels (as a photo
+// is), it is the same picture, but for its edges. It runs as a process of its own (this
+// binary again, the test below), so that its SDL is the X server's and not a headless surface
+// an earlier test opened.
 TEST(Window, EdgesDrawnInTheWindowAreSmoothed) {
   const std::string missing = test::XServer::Missing();
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -499,13 +501,18 @@ TEST(Window, EdgesDrawnInTheWindowAreSmoothed) {
             self + " --gtest_filter=Window.EdgesChild 2>&1");
   const size_t at = out.find("edge pixels ");
   ASSERT_NE(at, std::string::npos) << out;
-  int white = -1, grey = -1, black = -1;
+  int white = -1, grey = -1, black = -1, differ = -1;
   std::istringstream in(out.substr(at + 12));
   in >> white >> grey >> black;
   // The triangle covers some 40% of the 90 x 160 screen; its edges cross ~300 pixels.
   EXPECT_GT(white, 3000) << out;
   EXPECT_GT(black, 3000) << out;
   EXPECT_GT(grey, 100) << "an edge of only two colours: not multisampled";
+  const size_t resized = out.find("resized differ ");
+  ASSERT_NE(resized, std::string::npos) << out;
+  std::istringstream(out.substr(resized + 15)) >> differ;
+  EXPECT_GE(differ, 0) << out;
+  EXPECT_LT(differ, 400) << "the doubled window's read-back is not the game's picture";
 }
 
 TEST(Window, EdgesChild) {
@@ -516,31 +523,47 @@ TEST(Window, EdgesChild) {
   constexpr int kW = 90, kH = 160;
   Window window;
   std::string error;
-  ASSERT_TRUE(window.Open(WindowSettings{kW, kH, false, false}, error)) << error;
+  ASSERT_TRUE(window.Open(WindowSettings{kW, kH, false, true}, error)) << error;
   std::unique_ptr<RenderBackend> backend = CreateGlesBackend();
   ASSERT_TRUE(backend);
-  backend->BeginFrame(kW, kH, Color::Black(), true);
-  UiVertex corners[3];
-  corners[0].position = {-0.8f, -0.9f, 0.5f};
-  corners[1].position = {0.7f, -0.5f, 0.5f};
-  corners[2].position = {-0.3f, 0.9f, 0.5f};
-  TriangleBatch batch;
-  batch.vertices = corners;
-  batch.vertexCount = 3;
-  batch.blend = BlendMode::Opaque;
-  batch.depthTest = true;
-  batch.depthWrite = true;
-  backend->DrawTriangles(batch);
-  backend->EndFrame();
-  std::vector<uint8_t> rgb(static_cast<size_t>(kW) * kH * 3);
-  ASSERT_TRUE(backend->ReadPixels(0, 0, kW, kH, rgb.data()));
-  window.Swap();
+  auto draw = [&](std::vector<uint8_t>& rgb) {
+    backend->BeginFrame(kW, kH, Color::Black(), true);
+    UiVertex corners[3];
+    corners[0].position = {-0.8f, -0.9f, 0.5f};
+    corners[1].position = {0.7f, -0.5f, 0.5f};
+    corners[2].position = {-0.3f, 0.9f, 0.5f};
+    TriangleBatch batch;
+    batch.vertices = corners;
+    batch.vertexCount = 3;
+    batch.blend = BlendMode::Opaque;
+    batch.depthTest = true;
+    batch.depthWrite = true;
+    backend->DrawTriangles(batch);
+    backend->EndFrame();
+    rgb.assign(static_cast<size_t>(kW) * kH * 3, 0);
+    const bool read = backend->ReadPixels(0, 0, kW, kH, rgb.data());
+    window.Swap();
+    return read;
+  };
+  std::vector<uint8_t> first, second;
+  ASSERT_TRUE(draw(first));
   int white = 0, grey = 0, black = 0;
-  for (size_t i = 0; i < rgb.size(); i += 3) {
-    const int v = rgb[i];
+  for (size_t i = 0; i < first.size(); i += 3) {
+    const int v = first[i];
     (v > 240 ? white : v < 15 ? black : grey) += 1;
   }
   std::printf("edge pixels %d %d %d\n", white, grey, black);
+  Shell("xdotool search --name '^Denim Atelier$' windowsize --sync %@ " + std::to_string(2 * kW) +
+        " " + std::to_string(2 * kH));
+  for (int i = 0; i < 20; ++i) {
+    window.PollEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(window.DrawableWidth(), kW) << "the game's pixels change with the window";
+  ASSERT_TRUE(draw(second));
+  int differ = 0;
+  for (size_t i = 0; i < first.size(); ++i) differ += std::abs(first[i] - second[i]) > 64;
+  std::printf("resized differ %d\n", differ);
   std::fflush(stdout);
 }
 

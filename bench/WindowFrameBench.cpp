@@ -1,12 +1,13 @@
 // A 540 x 960 frame of the small design-view scene (BenchScene.h) in a desktop window, drawn
-// and presented with the window's screen single-sampled and 4x multisampled, in one run: the
-// cost of smooth edges in the window. Needs a display (DISPLAY, e.g. an Xvfb); a headless run
-// has no multisampling, so the headless frame benchmarks do not see it.
+// and presented with sharp edges, with the edge filter (the window's default) and 4x
+// multisampled, in one run: the cost of smooth edges in the window. Needs a display (DISPLAY, e.g.
+// an Xvfb); a headless run has no multisampling, so the headless frame benchmarks do not see it.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "BenchScene.h"
+#include "platform/Log.h"
 
 using namespace denim;
 
@@ -20,7 +21,9 @@ void BM_WindowFrame(benchmark::State& state) {
   if (!Window::DisplayAvailable(&why)) return state.SkipWithError(why.c_str());
   Window window;
   WindowSettings settings{kWidth, kHeight, false, false};
-  settings.samples = static_cast<int>(state.range(0));
+  const int64_t mode = state.range(0);
+  settings.smoothEdges = mode == 1;
+  settings.samples = mode == 4 ? 4 : 0;
   std::string error;
   if (!window.Open(settings, error)) return state.SkipWithError(error.c_str());
   Renderer renderer(CreateGlesBackend());
@@ -37,8 +40,19 @@ void BM_WindowFrame(benchmark::State& state) {
     // Waits for the frame: the read-back ends the GPU's work.
     renderer.ReadPixels(pixel, PixelRect{0, 0, 1, 1});
   }
-  state.SetLabel(settings.samples > 1 ? "4x multisampled" : "single-sampled (the peer)");
+  state.SetLabel(mode == 0   ? "sharp edges (the peer)"
+                 : mode == 1 ? "the edge filter"
+                             : "4x multisampled");
 }
-BENCHMARK(BM_WindowFrame)->Arg(0)->Arg(4)->Apply(bench::AsFrame);
+// 0: neither, 1: the edge filter, 4: multisampling.
+BENCHMARK(BM_WindowFrame)->Arg(0)->Arg(1)->Arg(4)->Apply(bench::AsFrame);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  Log::SetQuiet(true);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -35,10 +35,13 @@ struct WindowSettings {
   bool resizable = true;
   bool fullscreen = false;  // the whole of the desktop's screen
   std::string title = "Denim Atelier";
-  // Multisampling of a window's picture (smooth 3D edges), capped by the driver's; below 2:
-  // none. A headless surface has none: its photo and shots stay as they were, and 4 samples
-  // of 1080 x 1920 would cost some 40 MB.
-  int samples = 4;
+  // How a window smooths the scene's 3D edges: `smoothEdges`, a filter pass over the scene
+  // before the UI (the default, some 10% of a frame); or `samples` of multisampling (2 and
+  // up, capped by the driver's), which costs a software rasteriser about three frames. A
+  // headless surface has neither: its photo and shots stay as they were (and 4 samples of
+  // 1080 x 1920 would cost some 40 MB).
+  bool smoothEdges = true;
+  int samples = 0;
 };
 
 class Window {

@@ -82,6 +82,7 @@ struct Window::Impl {
   int drawableHeight = 0;
   ScreenArea area;
   int samples = 0;  // of `screen`; 0: single-sampled, read and shown itself
+  bool smoothEdges = false;
   int drawnWidth = 0;
   int drawnHeight = 0;
   GLuint screen = 0;
@@ -208,7 +209,7 @@ struct Window::Impl {
       ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, screen);
-    SetGlesScreen(GlesScreen{screen, samples > 0 ? resolved : 0u, w, h});
+    SetGlesScreen(GlesScreen{screen, samples > 0 ? resolved : 0u, w, h, smoothEdges});
     return ok;
   }
 
@@ -329,6 +330,7 @@ bool Window::Open(const WindowSettings& s, std::string& error) {
   // The headless run goes as fast as it can; the window waits for the display.
   SDL_GL_SetSwapInterval(s.headless ? 0 : 1);
   m.FollowDrawable();
+  m.smoothEdges = s.smoothEdges;
   if (!s.headless && !m.MakeScreen(s.samples, error)) return false;
   return true;
 }

@@ -539,6 +539,7 @@ TEST(Window, EdgesChild) {
     batch.depthTest = true;
     batch.depthWrite = true;
     backend->DrawTriangles(batch);
+    backend->EndScene();
     backend->EndFrame();
     rgb.assign(static_cast<size_t>(kW) * kH * 3, 0);
     const bool read = backend->ReadPixels(0, 0, kW, kH, rgb.data());

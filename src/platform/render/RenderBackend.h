@@ -66,6 +66,9 @@ class RenderBackend {
   virtual void PrepareTexture(const Texture& texture) { (void)texture; }
   // Reads a rectangle inside the screen (bottom-left origin) as RGB8, bottom row first.
   virtual bool ReadPixels(int x, int y, int width, int height, uint8_t* rgb) = 0;
+  // The scene's passes are drawn and the UI follows: where the screen asks for it, the scene's
+  // edges are smoothed now, before any UI is drawn over it.
+  virtual void EndScene() {}
   // Ends the frame's drawing (the swap is the window's).
   virtual void EndFrame() = 0;
 
@@ -91,6 +94,9 @@ struct GlesScreen {
   // Pixels of `framebuffer`; 0: as many as the frame has game pixels.
   int width = 0;
   int height = 0;
+  // The scene (not the UI) filtered along its edges after it is drawn: smooth edges for one
+  // pass over the screen, where multisampling costs a software rasteriser about three frames.
+  bool smoothEdges = false;
 };
 void SetGlesScreen(const GlesScreen& screen);
 

@@ -160,6 +160,47 @@ void main() {
 }
 )";
 
+// The edge filter over the drawn scene: where the light changes sharply around a pixel, it is
+// blended towards its neighbour across the edge, the more the less it is like its four
+// neighbours (a step of a stair-stepped edge, not a flat side of it). Whole texels only, no
+// filtered reads: a software rasteriser pays for every filtered read of every pixel. One
+// triangle covers the screen.
+const char* kEdgeVertex = R"(
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  // At the nearest depth: the opaque UI drawn under the scene (there already) fails the test.
+  gl_Position = vec4(p * 2.0 - 1.0, -1.0, 1.0);
+}
+)";
+
+const char* kEdgeFragment = R"(
+precision highp float;
+uniform sampler2D uTex;
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 last = textureSize(uTex, 0) - 1;
+  vec3 m = texelFetch(uTex, p, 0).rgb;
+  vec3 n = texelFetch(uTex, min(p + ivec2(0, 1), last), 0).rgb;
+  vec3 s = texelFetch(uTex, max(p - ivec2(0, 1), ivec2(0)), 0).rgb;
+  vec3 e = texelFetch(uTex, min(p + ivec2(1, 0), last), 0).rgb;
+  vec3 w = texelFetch(uTex, max(p - ivec2(1, 0), ivec2(0)), 0).rgb;
+  float lm = Luma(m), ln = Luma(n), ls = Luma(s), le = Luma(e), lw = Luma(w);
+  float lo = min(lm, min(min(ln, ls), min(le, lw)));
+  float hi = max(lm, max(max(ln, ls), max(le, lw)));
+  float range = hi - lo;
+  // How unlike its neighbours the pixel is: 0 on a flat side or a straight edge.
+  float odd = clamp(abs((ln + ls + le + lw) * 0.25 - lm) / max(range, 1e-4), 0.0, 1.0);
+  float amount = range < max(0.06, hi * 0.15) ? 0.0 : smoothstep(0.0, 1.0, odd) * 0.5;
+  // Across the edge: the way the light changes most, towards the steeper side.
+  bool across = abs(ln + ls - 2.0 * lm) >= abs(le + lw - 2.0 * lm);
+  vec3 toward = across ? (abs(ln - lm) >= abs(ls - lm) ? n : s)
+                       : (abs(le - lm) >= abs(lw - lm) ? e : w);
+  fragColor = vec4(mix(m, toward, amount), 1.0);
+}
+)";
+
 // Variant bits: textured (both programs), lit per pixel or per vertex, vertex colours (meshes).
 constexpr int kTextured = 1;
 constexpr int kLit = 2;
@@ -530,6 +571,9 @@ class GlesBackend final : public RenderBackend {
     if (streamVbo_) glDeleteBuffers(1, &streamVbo_);
     if (streamVao_) glDeleteVertexArrays(1, &streamVao_);
     FreeScratch();
+    FreeEdgeCopy();
+    if (edgeProgram_) glDeleteProgram(edgeProgram_);
+    if (edgeVao_) glDeleteVertexArrays(1, &edgeVao_);
     for (MeshProgram& p : meshPrograms_) p.Free();
     for (ColorProgram& p : colorPrograms_) p.Free();
     if (g_live == this) {
@@ -603,7 +647,8 @@ class GlesBackend final : public RenderBackend {
     }
     unresolved_ = true;
     glBindVertexArray(g->vao);
-    if (d.hole.Empty()) {
+    // The edge filter reads the whole scene: a hole would hold an old frame it blends in.
+    if (d.hole.Empty() || g_screen.smoothEdges) {
       glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
     } else {
       DrawAround(d.hole, g->indexCount);
@@ -768,6 +813,75 @@ class GlesBackend final : public RenderBackend {
     glDeleteRenderbuffers(1, &scratchColor_);
     scratch_ = 0;
     scratchColor_ = 0;
+  }
+
+  void EndScene() override {
+    if (!g_screen.smoothEdges || drawWidth_ <= 0 || !MakeEdgeCopy()) return;
+    // The scene is copied out (resolved, if multisampled), then filtered back in place.
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_screen.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, edgeFramebuffer_);
+    glBlitFramebuffer(0, 0, drawWidth_, drawHeight_, 0, 0, drawWidth_, drawHeight_,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, g_screen.framebuffer);
+    glUseProgram(edgeProgram_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, edgeTexture_);
+    // Only the scene: the UI already drawn under it sits at the nearest depth.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(edgeVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    unresolved_ = true;
+  }
+
+  // The edge filter's program, and the copy of the scene it reads, at the screen's size.
+  bool MakeEdgeCopy() {
+    if (!edgeProgram_) {
+      edgeProgram_ = Link(kEdgeVertex, kEdgeFragment, 0, "edges");
+      if (!edgeProgram_) {
+        g_screen.smoothEdges = false;  // said once, then drawn without
+        return false;
+      }
+      glUseProgram(edgeProgram_);
+      glUniform1i(glGetUniformLocation(edgeProgram_, "uTex"), 0);
+      glGenVertexArrays(1, &edgeVao_);
+    }
+    if (edgeTexture_ && edgeWidth_ == drawWidth_ && edgeHeight_ == drawHeight_) return true;
+    FreeEdgeCopy();
+    edgeWidth_ = drawWidth_;
+    edgeHeight_ = drawHeight_;
+    glGenTextures(1, &edgeTexture_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, edgeTexture_);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, edgeWidth_, edgeHeight_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &edgeFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, edgeFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, edgeTexture_, 0);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, g_screen.framebuffer);
+    if (!ok) {
+      Log::Error("GL: cannot make the copy of the scene its edges are smoothed from");
+      FreeEdgeCopy();
+      g_screen.smoothEdges = false;
+    }
+    return ok;
+  }
+  void FreeEdgeCopy() {
+    if (edgeTexture_) glDeleteTextures(1, &edgeTexture_);
+    if (edgeFramebuffer_) glDeleteFramebuffers(1, &edgeFramebuffer_);
+    edgeTexture_ = 0;
+    edgeFramebuffer_ = 0;
   }
 
   void EndFrame() override {
@@ -1161,6 +1275,8 @@ class GlesBackend final : public RenderBackend {
   int drawWidth_ = 0, drawHeight_ = 0;    // and in the screen framebuffer's
   bool unresolved_ = true;                // drawn to since the last resolve
   GLuint scratch_ = 0, scratchColor_ = 0;
+  GLuint edgeProgram_ = 0, edgeVao_ = 0, edgeTexture_ = 0, edgeFramebuffer_ = 0;
+  int edgeWidth_ = 0, edgeHeight_ = 0;
   int scratchWidth_ = 0, scratchHeight_ = 0;
   GLuint streamVao_ = 0, streamVbo_ = 0;
   uint32_t generation_ = 0;

@@ -36,10 +36,10 @@ struct WindowSettings {
   bool fullscreen = false;  // the whole of the desktop's screen
   std::string title = "Denim Atelier";
   // How a window smooths the scene's 3D edges: `smoothEdges`, a filter pass over the scene
-  // before the UI (the default, some 10% of a frame); or `samples` of multisampling (2 and
-  // up, capped by the driver's), which costs a software rasteriser about three frames. A
-  // headless surface has neither: its photo and shots stay as they were (and 4 samples of
-  // 1080 x 1920 would cost some 40 MB).
+  // before the UI (the default); or `samples` of multisampling (2 and up, capped by the
+  // driver's), which costs a software rasteriser some twice what the filter does
+  // (bench_WindowFrameBench). A headless surface has neither: its photo and shots stay as
+  // they were (and 4 samples of 1080 x 1920 would cost some 40 MB).
   bool smoothEdges = true;
   int samples = 0;
 };

@@ -94,8 +94,9 @@ struct GlesScreen {
   // Pixels of `framebuffer`; 0: as many as the frame has game pixels.
   int width = 0;
   int height = 0;
-  // The scene (not the UI) filtered along its edges after it is drawn: smooth edges for one
-  // pass over the screen, where multisampling costs a software rasteriser about three frames.
+  // The scene (not the UI) filtered along its edges after it is drawn: smooth edges for a
+  // copy and one pass over the screen, about half what multisampling costs a software
+  // rasteriser.
   bool smoothEdges = false;
 };
 void SetGlesScreen(const GlesScreen& screen);

@@ -35,6 +35,13 @@ struct WindowSettings {
   bool resizable = true;
   bool fullscreen = false;  // the whole of the desktop's screen
   std::string title = "Denim Atelier";
+  // How a window smooths the scene's 3D edges: `smoothEdges`, a filter pass over the scene
+  // before the UI (the default); or `samples` of multisampling (2 and up, capped by the
+  // driver's), which costs a software rasteriser some twice what the filter does
+  // (bench_WindowFrameBench). A headless surface has neither: its photo and shots stay as
+  // they were (and 4 samples of 1080 x 1920 would cost some 40 MB).
+  bool smoothEdges = true;
+  int samples = 0;
 };
 
 class Window {
@@ -62,9 +69,10 @@ class Window {
   // headless run waits for the frame before, so at most two frames are in flight.
   void Swap();
   // The game's screen in pixels. A window shows the game in the largest portrait (9:16) area
-  // that fits it as it opened, centred with bars; the screen keeps that size for the session
-  // (a resize scales the picture, so a recorded session replays at one --size). A headless
-  // surface is the screen itself.
+  // that fits it, centred with bars; the screen keeps the size that area had as it opened for
+  // the session, so a recorded session replays at one --size, while the picture is drawn at
+  // the area's size of the moment (a resize redraws it sharp, not scaled). A headless surface
+  // is the screen itself.
   int DrawableWidth() const;
   int DrawableHeight() const;
 

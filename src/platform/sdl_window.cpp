@@ -73,16 +73,23 @@ struct Window::Impl {
   SDL_GLContext context = nullptr;
   bool headless = false;
   bool mouseDown = false;
-  // The game's screen; in a window it is drawn into `screen` and shown in `area` of the
-  // drawable, with bars around.
+  // The game's screen in its pixels, fixed as the window opens; in a window it is drawn into
+  // `screen` at the size of `area` (which follows resizes), multisampled, resolved into
+  // `resolved` and shown in `area` of the drawable, with bars around.
   int width = 0;
   int height = 0;
   int drawableWidth = 0;
   int drawableHeight = 0;
   ScreenArea area;
+  int samples = 0;  // of `screen`; 0: single-sampled, read and shown itself
+  bool smoothEdges = false;
+  int drawnWidth = 0;
+  int drawnHeight = 0;
   GLuint screen = 0;
   GLuint colorBuffer = 0;
   GLuint depthBuffer = 0;
+  GLuint resolved = 0;
+  GLuint resolvedColor = 0;
   std::function<void(bool)> focusListener;
   // The headless frame still in flight: an offscreen surface is never swapped, so nothing else
   // stops the driver from queueing frames (and their memory) without bound.
@@ -148,44 +155,83 @@ struct Window::Impl {
       return;
     }
     area = PortraitArea(drawableWidth, drawableHeight);
+    if (!screen || (area.width == drawnWidth && area.height == drawnHeight)) return;
+    // Drawn anew at the area's size, so an enlarged window stays sharp; the game's pixels
+    // (its layout, where touches land, a recording) stay as they were.
+    if (SizeScreen(area.width, area.height)) return;
+    Log::Error("cannot draw the game at " + std::to_string(area.width) + "x" +
+               std::to_string(area.height) + " pixels; it is scaled instead");
+    SizeScreen(width, height);
   }
 
-  // The game's screen as a framebuffer of the area's size at opening.
-  bool MakeScreen(std::string& error) {
+  // The game's screen as framebuffers of the area's size; its pixels stay the opening area's.
+  bool MakeScreen(int wantSamples, std::string& error) {
     width = area.width;
     height = area.height;
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    samples = std::min(wantSamples, static_cast<int>(most));
+    if (samples < 2) samples = 0;
     glGenFramebuffers(1, &screen);
     glGenRenderbuffers(1, &colorBuffer);
     glGenRenderbuffers(1, &depthBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, screen);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    if (samples > 0) {
+      glGenFramebuffers(1, &resolved);
+      glGenRenderbuffers(1, &resolvedColor);
+    }
+    if (!SizeScreen(width, height)) {
       error = "cannot make the game's screen of " + std::to_string(width) + "x" +
               std::to_string(height) + " pixels";
       return false;
     }
-    SetGlesScreenFramebuffer(screen);
     Camera::SetScreenSize(width, height);
     return true;
   }
 
-  // Shows the screen in its area, scaled when the window was resized, with black bars.
+  // (Re)allocates the screen's buffers at `w` x `h` drawn pixels.
+  bool SizeScreen(int w, int h) {
+    drawnWidth = w;
+    drawnHeight = h;
+    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (samples > 0) {
+      glBindRenderbuffer(GL_RENDERBUFFER, resolvedColor);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+      glBindFramebuffer(GL_FRAMEBUFFER, resolved);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                resolvedColor);
+      ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, screen);
+    SetGlesScreen(GlesScreen{screen, samples > 0 ? resolved : 0u, w, h, smoothEdges});
+    return ok;
+  }
+
+  // Shows the screen in its area with black bars: resolved, then copied (scaled only when it
+  // could not be drawn at the area's size).
   void Present() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen);
+    glDisable(GL_SCISSOR_TEST);
+    if (samples > 0) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, screen);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
+      glBlitFramebuffer(0, 0, drawnWidth, drawnHeight, 0, 0, drawnWidth, drawnHeight,
+                        GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, samples > 0 ? resolved : screen);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, drawableWidth, drawableHeight);
-    glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     // GL counts rows from the bottom.
     const int bottom = drawableHeight - area.y - area.height;
-    const bool same = area.width == width && area.height == height;
-    glBlitFramebuffer(0, 0, width, height, area.x, bottom, area.x + area.width,
+    const bool same = area.width == drawnWidth && area.height == drawnHeight;
+    glBlitFramebuffer(0, 0, drawnWidth, drawnHeight, area.x, bottom, area.x + area.width,
                       bottom + area.height, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window);
     glBindFramebuffer(GL_FRAMEBUFFER, screen);
@@ -197,10 +243,14 @@ Window::Window() : impl_(std::make_unique<Impl>()) {}
 Window::~Window() {
   if (impl_->pending) impl_->WaitPending();
   if (impl_->screen) {
-    SetGlesScreenFramebuffer(0);
+    SetGlesScreen(GlesScreen{});
     glDeleteFramebuffers(1, &impl_->screen);
     glDeleteRenderbuffers(1, &impl_->colorBuffer);
     glDeleteRenderbuffers(1, &impl_->depthBuffer);
+    if (impl_->resolved) {
+      glDeleteFramebuffers(1, &impl_->resolved);
+      glDeleteRenderbuffers(1, &impl_->resolvedColor);
+    }
   }
   if (impl_->context) SDL_GL_DeleteContext(impl_->context);
   // The window and SDL's video stay up to the end of the process: destroying the last GL
@@ -280,7 +330,8 @@ bool Window::Open(const WindowSettings& s, std::string& error) {
   // The headless run goes as fast as it can; the window waits for the display.
   SDL_GL_SetSwapInterval(s.headless ? 0 : 1);
   m.FollowDrawable();
-  if (!s.headless && !m.MakeScreen(error)) return false;
+  m.smoothEdges = s.smoothEdges;
+  if (!s.headless && !m.MakeScreen(s.samples, error)) return false;
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The game in a real window on an X server of the test's own, played with real mouse events
-// from xdotool at two window sizes: where a click lands on the game's screen (bars included),
-// resizing, focus, the close button and Ctrl-C, and a recorded session replayed headless.
+// from xdotool at three window sizes: where a click lands on the game's screen (bars
+// included), resizing (and drawing at the new size), focus, the close button and Ctrl-C, a
+// recorded session replayed headless; and the window's multisampled edges.
 #include "platform/Window.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <thread>
 
 #include "XServer.h"
+#include "platform/render/Png.h"
+#include "platform/render/RenderBackend.h"
 #include "support/ChildProcess.h"
 #include "support/FileTestSupport.h"
 #include "support/RunDenim.h"
@@ -226,9 +231,12 @@ class Xdotool {
     Run(At(from) + " mousedown 1 sleep 0.1 " + At(mid) + " sleep 0.1 " + At(to) +
         " sleep 0.1 mouseup 1");
   }
+  // Moved to the screen's top first (beside the focus-taking window at its corner), so that an
+  // enlarged window stays on the screen: a grab of a window partly off it fails.
   void Resize(int width, int height) {
-    Run("windowsize --sync " + std::to_string(window_) + " " + std::to_string(width) + " " +
-        std::to_string(height));
+    const std::string id = std::to_string(window_);
+    Run("windowmove --sync " + id + " 40 0 windowsize --sync " + id + " " + std::to_string(width) +
+        " " + std::to_string(height));
   }
 
  private:
@@ -307,6 +315,37 @@ struct WindowCase {
   bool closeButton;  // else Ctrl-C
 };
 
+// The pixels of the area whose right-hand neighbour differs by more than half the range in a
+// channel. A picture enlarged twice or more by filtering has none (neighbours then lie at most
+// half a source pixel apart, so their step is at most half of one); a picture drawn at the
+// area's size has them wherever a dark edge meets a light one.
+int SteepSteps(const test::Grab& g, const ScreenArea& a) {
+  int steep = 0;
+  for (int y = a.y; y < a.y + a.height; ++y) {
+    for (int x = a.x; x + 1 < a.x + a.width; ++x) {
+      const uint8_t* p = g.At(x, y);
+      const uint8_t* q = g.At(x + 1, y);
+      for (int c = 0; c < 3; ++c) {
+        if (std::abs(p[c] - q[c]) > 140) {
+          ++steep;
+          break;
+        }
+      }
+    }
+  }
+  return steep;
+}
+
+// DENIM_WINDOW_GRABS=DIR keeps the test's window grabs as PNGs there, to look at.
+void KeepGrab(const test::Grab& g, const std::string& name) {
+  const char* dir = std::getenv("DENIM_WINDOW_GRABS");
+  if (!dir || !*dir) return;
+  std::string png;
+  if (EncodePng(g.rgb.data(), g.width, g.height, 3, false, png)) {
+    test::WriteFile(std::string(dir) + "/" + name + ".png", png);
+  }
+}
+
 TEST(Window, AStartOfALevelPlayedWithTheMouseAndReplayedHeadless) {
   const std::string missing = test::XServer::Missing();
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -320,6 +359,15 @@ TEST(Window, AStartOfALevelPlayedWithTheMouseAndReplayedHeadless) {
        {197, 0, 506, 900},
        true},
       {"wide window, stopped by Ctrl-C", 800, 1000, {119, 0, 562, 1000}, 0, 0, {}, false},
+      // Doubled: drawn at the new size, the picture stays sharp.
+      {"small window, doubled, closed",
+       288,
+       512,
+       {0, 0, 288, 512},
+       576,
+       1024,
+       {0, 0, 576, 1024},
+       true},
   };
   for (const WindowCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -391,6 +439,11 @@ TEST(Window, AStartOfALevelPlayedWithTheMouseAndReplayedHeadless) {
     const std::optional<test::Grab> grab = x.GrabWindow(window);
     ASSERT_TRUE(grab);
     CheckGrab(*grab, map.area);
+    KeepGrab(*grab, std::to_string(c.width) + "x" + std::to_string(c.height));
+    if (c.resized.width >= 2 * c.area.width) {
+      EXPECT_GT(SteepSteps(*grab, map.area), map.area.height / 4)
+          << "the enlarged window shows its first size's picture, scaled";
+    }
 
     if (c.closeButton) {
       ASSERT_TRUE(x.Close(window));
@@ -493,6 +546,90 @@ TEST(Window, FullscreenShowsTheGameAtTheScreensHeightWithBars) {
   const auto end = game.End();
   ASSERT_TRUE(end);
   EXPECT_EQ(end->status, 143) << game.Output();
+}
+
+// A white triangle on black drawn into the window's screen: its slanted edges have grey
+// pixels, part covered, where a single-sampled screen has only black and white. Then the
+// window is doubled and the triangle drawn again: read back in the game's pixels (as a photo
+// is), it is the same picture, but for its edges. It runs as a process of its own (this
+// binary again, the test below), so that its SDL is the X server's and not a headless surface
+// an earlier test opened.
+TEST(Window, EdgesDrawnInTheWindowAreSmoothed) {
+  const std::string missing = test::XServer::Missing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  test::XServer x;
+  ASSERT_TRUE(x.ok()) << x.Error();
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string out =
+      Shell("DENIM_EDGE_DISPLAY=" + x.Name() + " ALSOFT_DRIVERS=null env -u SDL_VIDEODRIVER " +
+            self + " --gtest_filter=Window.EdgesChild 2>&1");
+  const size_t at = out.find("edge pixels ");
+  ASSERT_NE(at, std::string::npos) << out;
+  int white = -1, grey = -1, black = -1, differ = -1;
+  std::istringstream in(out.substr(at + 12));
+  in >> white >> grey >> black;
+  // The triangle covers some 40% of the 90 x 160 screen; its edges cross ~300 pixels.
+  EXPECT_GT(white, 3000) << out;
+  EXPECT_GT(black, 3000) << out;
+  EXPECT_GT(grey, 100) << "an edge of only two colours: not multisampled";
+  const size_t resized = out.find("resized differ ");
+  ASSERT_NE(resized, std::string::npos) << out;
+  std::istringstream(out.substr(resized + 15)) >> differ;
+  EXPECT_GE(differ, 0) << out;
+  EXPECT_LT(differ, 400) << "the doubled window's read-back is not the game's picture";
+}
+
+TEST(Window, EdgesChild) {
+  const char* display = std::getenv("DENIM_EDGE_DISPLAY");
+  if (!display) GTEST_SKIP() << "the drawing half of Window.EdgesDrawnInTheWindowAreSmoothed";
+  ::setenv("DISPLAY", display, 1);
+  ::unsetenv("WAYLAND_DISPLAY");
+  constexpr int kW = 90, kH = 160;
+  Window window;
+  std::string error;
+  ASSERT_TRUE(window.Open(WindowSettings{kW, kH, false, true}, error)) << error;
+  std::unique_ptr<RenderBackend> backend = CreateGlesBackend();
+  ASSERT_TRUE(backend);
+  auto draw = [&](std::vector<uint8_t>& rgb) {
+    backend->BeginFrame(kW, kH, Color::Black(), true);
+    UiVertex corners[3];
+    corners[0].position = {-0.8f, -0.9f, 0.5f};
+    corners[1].position = {0.7f, -0.5f, 0.5f};
+    corners[2].position = {-0.3f, 0.9f, 0.5f};
+    TriangleBatch batch;
+    batch.vertices = corners;
+    batch.vertexCount = 3;
+    batch.blend = BlendMode::Opaque;
+    batch.depthTest = true;
+    batch.depthWrite = true;
+    backend->DrawTriangles(batch);
+    backend->EndScene();
+    backend->EndFrame();
+    rgb.assign(static_cast<size_t>(kW) * kH * 3, 0);
+    const bool read = backend->ReadPixels(0, 0, kW, kH, rgb.data());
+    window.Swap();
+    return read;
+  };
+  std::vector<uint8_t> first, second;
+  ASSERT_TRUE(draw(first));
+  int white = 0, grey = 0, black = 0;
+  for (size_t i = 0; i < first.size(); i += 3) {
+    const int v = first[i];
+    (v > 240 ? white : v < 15 ? black : grey) += 1;
+  }
+  std::printf("edge pixels %d %d %d\n", white, grey, black);
+  Shell("xdotool search --name '^Denim Atelier$' windowsize --sync %@ " + std::to_string(2 * kW) +
+        " " + std::to_string(2 * kH));
+  for (int i = 0; i < 20; ++i) {
+    window.PollEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(window.DrawableWidth(), kW) << "the game's pixels change with the window";
+  ASSERT_TRUE(draw(second));
+  int differ = 0;
+  for (size_t i = 0; i < first.size(); ++i) differ += std::abs(first[i] - second[i]) > 64;
+  std::printf("resized differ %d\n", differ);
+  std::fflush(stdout);
 }
 
 }  // namespace

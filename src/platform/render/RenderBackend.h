@@ -66,6 +66,9 @@ class RenderBackend {
   virtual void PrepareTexture(const Texture& texture) { (void)texture; }
   // Reads a rectangle inside the screen (bottom-left origin) as RGB8, bottom row first.
   virtual bool ReadPixels(int x, int y, int width, int height, uint8_t* rgb) = 0;
+  // The scene's passes are drawn and the UI follows: where the screen asks for it, the scene's
+  // edges are smoothed now, before any UI is drawn over it.
+  virtual void EndScene() {}
   // Ends the frame's drawing (the swap is the window's).
   virtual void EndFrame() = 0;
 
@@ -80,8 +83,22 @@ class RenderBackend {
 
 // Needs a current GL ES 3.0 context; nullptr (with one error line) when it cannot start.
 std::unique_ptr<RenderBackend> CreateGlesBackend();
-// The GL framebuffer that is the game's screen: 0 (the window's own) unless the window draws
-// the game into a framebuffer of its own and letterboxes it on presenting.
-void SetGlesScreenFramebuffer(unsigned framebuffer);
+// The GL framebuffers that are the game's screen: by default the surface's own (0), in the
+// game's pixels. A window draws the game into a framebuffer of its own at the size it shows it
+// (a resized window: not the game's pixels), multisampled, and letterboxes it on presenting.
+struct GlesScreen {
+  unsigned framebuffer = 0;
+  // The single-sample copy of a multisampled `framebuffer` that read-backs resolve into; 0:
+  // `framebuffer` is read itself.
+  unsigned resolved = 0;
+  // Pixels of `framebuffer`; 0: as many as the frame has game pixels.
+  int width = 0;
+  int height = 0;
+  // The scene (not the UI) filtered along its edges after it is drawn: smooth edges for a
+  // copy and one pass over the screen, about half what multisampling costs a software
+  // rasteriser.
+  bool smoothEdges = false;
+};
+void SetGlesScreen(const GlesScreen& screen);
 
 }  // namespace denim

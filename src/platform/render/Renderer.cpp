@@ -412,6 +412,7 @@ void Renderer::Draw() {
                     true};
     backend_->DrawTriangles(b);
   }
+  backend_->EndScene();
   for (int pass = 0; pass < 2; ++pass) {
     const bool world = pass == 0;
     if (world && !plan_.hasCamera) continue;

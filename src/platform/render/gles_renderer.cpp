@@ -160,6 +160,47 @@ void main() {
 }
 )";
 
+// The edge filter over the drawn scene: where the light changes sharply around a pixel, it is
+// blended towards its neighbour across the edge, the more the less it is like its four
+// neighbours (a step of a stair-stepped edge, not a flat side of it). Whole texels only, no
+// filtered reads: a software rasteriser pays for every filtered read of every pixel. One
+// triangle covers the screen.
+const char* kEdgeVertex = R"(
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  // At the nearest depth: the opaque UI drawn under the scene (there already) fails the test.
+  gl_Position = vec4(p * 2.0 - 1.0, -1.0, 1.0);
+}
+)";
+
+const char* kEdgeFragment = R"(
+precision highp float;
+uniform sampler2D uTex;
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 last = textureSize(uTex, 0) - 1;
+  vec3 m = texelFetch(uTex, p, 0).rgb;
+  vec3 n = texelFetch(uTex, min(p + ivec2(0, 1), last), 0).rgb;
+  vec3 s = texelFetch(uTex, max(p - ivec2(0, 1), ivec2(0)), 0).rgb;
+  vec3 e = texelFetch(uTex, min(p + ivec2(1, 0), last), 0).rgb;
+  vec3 w = texelFetch(uTex, max(p - ivec2(1, 0), ivec2(0)), 0).rgb;
+  float lm = Luma(m), ln = Luma(n), ls = Luma(s), le = Luma(e), lw = Luma(w);
+  float lo = min(lm, min(min(ln, ls), min(le, lw)));
+  float hi = max(lm, max(max(ln, ls), max(le, lw)));
+  float range = hi - lo;
+  // How unlike its neighbours the pixel is: 0 on a flat side or a straight edge.
+  float odd = clamp(abs((ln + ls + le + lw) * 0.25 - lm) / max(range, 1e-4), 0.0, 1.0);
+  float amount = range < max(0.06, hi * 0.15) ? 0.0 : smoothstep(0.0, 1.0, odd) * 0.5;
+  // Across the edge: the way the light changes most, towards the steeper side.
+  bool across = abs(ln + ls - 2.0 * lm) >= abs(le + lw - 2.0 * lm);
+  vec3 toward = across ? (abs(ln - lm) >= abs(ls - lm) ? n : s)
+                       : (abs(le - lm) >= abs(lw - lm) ? e : w);
+  fragColor = vec4(mix(m, toward, amount), 1.0);
+}
+)";
+
 // Variant bits: textured (both programs), lit per pixel or per vertex, vertex colours (meshes).
 constexpr int kTextured = 1;
 constexpr int kLit = 2;
@@ -346,7 +387,7 @@ bool PowerOfTwo(int n) {
 
 class GlesBackend;
 GlesBackend* g_live = nullptr;  // the one backend whose context is current
-GLuint g_screen = 0;            // the framebuffer frames are drawn into and read from
+GlesScreen g_screen;            // the framebuffers frames are drawn into and read from
 uint32_t g_generation = 0;
 
 constexpr uint32_t kSlotBits = 24;
@@ -529,6 +570,10 @@ class GlesBackend final : public RenderBackend {
     }
     if (streamVbo_) glDeleteBuffers(1, &streamVbo_);
     if (streamVao_) glDeleteVertexArrays(1, &streamVao_);
+    FreeScratch();
+    FreeEdgeCopy();
+    if (edgeProgram_) glDeleteProgram(edgeProgram_);
+    if (edgeVao_) glDeleteVertexArrays(1, &edgeVao_);
     for (MeshProgram& p : meshPrograms_) p.Free();
     for (ColorProgram& p : colorPrograms_) p.Free();
     if (g_live == this) {
@@ -542,17 +587,21 @@ class GlesBackend final : public RenderBackend {
   // ~10 ms of page faults. Cleared and flushed now, that runs on its threads while the scene
   // is built, not while the first frame waits. Nothing is shown: the first frame clears again.
   static void PrimeScreen() {
-    glBindFramebuffer(GL_FRAMEBUFFER, g_screen);
+    glBindFramebuffer(GL_FRAMEBUFFER, g_screen.framebuffer);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glFlush();
   }
 
   void BeginFrame(int width, int height, Color clear, bool clearColour) override {
-    glBindFramebuffer(GL_FRAMEBUFFER, g_screen);
-    glViewport(0, 0, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, g_screen.framebuffer);
     frameWidth_ = width;
     frameHeight_ = height;
+    drawWidth_ = g_screen.width > 0 ? g_screen.width : width;
+    drawHeight_ = g_screen.height > 0 ? g_screen.height : height;
+    // Every projection ends in clip space, so only the viewport knows the screen's pixels.
+    glViewport(0, 0, drawWidth_, drawHeight_);
+    unresolved_ = true;
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -596,8 +645,10 @@ class GlesBackend final : public RenderBackend {
       glUniform3f(p.lightColor, l.color.r, l.color.g, l.color.b);
       glUniform3f(p.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
     }
+    unresolved_ = true;
     glBindVertexArray(g->vao);
-    if (d.hole.Empty()) {
+    // The edge filter reads the whole scene: a hole would hold an old frame it blends in.
+    if (d.hole.Empty() || g_screen.smoothEdges) {
       glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
     } else {
       DrawAround(d.hole, g->indexCount);
@@ -608,8 +659,9 @@ class GlesBackend final : public RenderBackend {
 
   // The bound mesh drawn four times, scissored to the bands below, above, left and right of
   // `hole`: every pixel but the hole's once, as one draw would.
-  void DrawAround(PixelRect hole, GLsizei indexCount) const {
-    const int w = frameWidth_, h = frameHeight_;
+  void DrawAround(PixelRect game, GLsizei indexCount) const {
+    const PixelRect hole = DrawPixelsInside(game);
+    const int w = drawWidth_, h = drawHeight_;
     const int x1 = hole.x + hole.width, y1 = hole.y + hole.height;
     const PixelRect bands[4] = {{0, 0, w, hole.y},
                                 {0, y1, w, h - y1},
@@ -638,6 +690,7 @@ class GlesBackend final : public RenderBackend {
     ApplyState(state, 0);
     if (framesEnded_ == 0) Note(state, hasTex ? b.texture : nullptr);
     glUniformMatrix4fv(p.transform, 1, GL_FALSE, &b.transform[0][0]);
+    unresolved_ = true;
     glBindVertexArray(streamVao_);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
     // Orphan and refill: the driver need not wait for the previous batch.
@@ -653,7 +706,9 @@ class GlesBackend final : public RenderBackend {
     // at a time: a screen's worth of RGBA kept for the run would be 8 MB at 1080 x 1920.
     const int band = std::max(1, std::min(height, kReadBandBytes / (width * 4)));
     rgba_.resize(static_cast<size_t>(width) * static_cast<size_t>(band) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_screen);
+    glDisable(GL_SCISSOR_TEST);
+    if (Scaled()) return ReadScaled(x, y, width, height, band, rgb);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, Resolve());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     for (int y0 = 0; y0 < height; y0 += band) {
       const int rows = std::min(band, height - y0);
@@ -669,7 +724,164 @@ class GlesBackend final : public RenderBackend {
       std::memcpy(rgb, s, 3);
       rgb += 3;
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, g_screen.framebuffer);
     return true;
+  }
+
+  // Game pixels to drawn ones.
+  bool Scaled() const {
+    return frameWidth_ > 0 && (drawWidth_ != frameWidth_ || drawHeight_ != frameHeight_);
+  }
+  // The drawn pixels wholly inside `game` pixels: a hole left in a background may shrink by a
+  // pixel, never grow past the UI that covers it.
+  PixelRect DrawPixelsInside(PixelRect game) const {
+    if (!Scaled()) return game;
+    const double sx = static_cast<double>(drawWidth_) / frameWidth_;
+    const double sy = static_cast<double>(drawHeight_) / frameHeight_;
+    const int x0 = static_cast<int>(std::ceil(game.x * sx));
+    const int y0 = static_cast<int>(std::ceil(game.y * sy));
+    const int x1 = static_cast<int>(std::floor((game.x + game.width) * sx));
+    const int y1 = static_cast<int>(std::floor((game.y + game.height) * sy));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  }
+
+  // The framebuffer that holds the frame single-sampled: a multisampled screen is resolved
+  // into its copy once per frame drawn.
+  GLuint Resolve() {
+    if (!g_screen.resolved) return g_screen.framebuffer;
+    if (unresolved_) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, g_screen.framebuffer);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g_screen.resolved);
+      glBlitFramebuffer(0, 0, drawWidth_, drawHeight_, 0, 0, drawWidth_, drawHeight_,
+                        GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      unresolved_ = false;
+    }
+    return g_screen.resolved;
+  }
+
+  // A read-back of a screen drawn at another size than the game's pixels: each band scaled to
+  // game pixels on the GPU (a filtered blit into a band-sized scratch framebuffer), then read.
+  bool ReadScaled(int x, int y, int width, int height, int band, uint8_t* rgb) {
+    const GLuint source = Resolve();
+    if (!MakeScratch(width, band)) return false;
+    const double sx = static_cast<double>(drawWidth_) / frameWidth_;
+    const double sy = static_cast<double>(drawHeight_) / frameHeight_;
+    auto at = [](double v) { return static_cast<GLint>(std::lround(v)); };
+    for (int y0 = 0; y0 < height; y0 += band) {
+      const int rows = std::min(band, height - y0);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratch_);
+      glBlitFramebuffer(at(x * sx), at((y + y0) * sy), at((x + width) * sx),
+                        at((y + y0 + rows) * sy), 0, 0, width, rows, GL_COLOR_BUFFER_BIT,
+                        GL_LINEAR);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, scratch_);
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glReadPixels(0, 0, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba_.data());
+      if (glGetError() != GL_NO_ERROR) {
+        Log::Error("GL error while reading back the frame");
+        glBindFramebuffer(GL_FRAMEBUFFER, g_screen.framebuffer);
+        return false;
+      }
+      const size_t n = static_cast<size_t>(width) * static_cast<size_t>(rows);
+      for (size_t i = 0; i < n; ++i, rgb += 3) std::memcpy(rgb, rgba_.data() + i * 4, 3);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, g_screen.framebuffer);
+    return true;
+  }
+
+  // The scratch framebuffer of a scaled read-back, at least `width` x `height`; kept for the
+  // next read (a photo reads several bands).
+  bool MakeScratch(int width, int height) {
+    if (scratch_ && scratchWidth_ >= width && scratchHeight_ >= height) return true;
+    FreeScratch();
+    scratchWidth_ = std::max(width, scratchWidth_);
+    scratchHeight_ = std::max(height, scratchHeight_);
+    glGenFramebuffers(1, &scratch_);
+    glGenRenderbuffers(1, &scratchColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, scratchColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, scratchWidth_, scratchHeight_);
+    glBindFramebuffer(GL_FRAMEBUFFER, scratch_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scratchColor_);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, g_screen.framebuffer);
+    if (!ok) Log::Error("GL: cannot make the framebuffer of a scaled read-back");
+    return ok;
+  }
+  void FreeScratch() {
+    if (!scratch_) return;
+    glDeleteFramebuffers(1, &scratch_);
+    glDeleteRenderbuffers(1, &scratchColor_);
+    scratch_ = 0;
+    scratchColor_ = 0;
+  }
+
+  void EndScene() override {
+    if (!g_screen.smoothEdges || drawWidth_ <= 0 || !MakeEdgeCopy()) return;
+    // The scene is copied out (resolved, if multisampled), then filtered back in place.
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_screen.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, edgeFramebuffer_);
+    glBlitFramebuffer(0, 0, drawWidth_, drawHeight_, 0, 0, drawWidth_, drawHeight_,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, g_screen.framebuffer);
+    glUseProgram(edgeProgram_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, edgeTexture_);
+    // Only the scene: the UI already drawn under it sits at the nearest depth.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(edgeVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    unresolved_ = true;
+  }
+
+  // The edge filter's program, and the copy of the scene it reads, at the screen's size.
+  bool MakeEdgeCopy() {
+    if (!edgeProgram_) {
+      edgeProgram_ = Link(kEdgeVertex, kEdgeFragment, 0, "edges");
+      if (!edgeProgram_) {
+        g_screen.smoothEdges = false;  // said once, then drawn without
+        return false;
+      }
+      glUseProgram(edgeProgram_);
+      glUniform1i(glGetUniformLocation(edgeProgram_, "uTex"), 0);
+      glGenVertexArrays(1, &edgeVao_);
+    }
+    if (edgeTexture_ && edgeWidth_ == drawWidth_ && edgeHeight_ == drawHeight_) return true;
+    FreeEdgeCopy();
+    edgeWidth_ = drawWidth_;
+    edgeHeight_ = drawHeight_;
+    glGenTextures(1, &edgeTexture_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, edgeTexture_);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, edgeWidth_, edgeHeight_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &edgeFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, edgeFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, edgeTexture_, 0);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, g_screen.framebuffer);
+    if (!ok) {
+      Log::Error("GL: cannot make the copy of the scene its edges are smoothed from");
+      FreeEdgeCopy();
+      g_screen.smoothEdges = false;
+    }
+    return ok;
+  }
+  void FreeEdgeCopy() {
+    if (edgeTexture_) glDeleteTextures(1, &edgeTexture_);
+    if (edgeFramebuffer_) glDeleteFramebuffers(1, &edgeFramebuffer_);
+    edgeTexture_ = 0;
+    edgeFramebuffer_ = 0;
   }
 
   void EndFrame() override {
@@ -687,7 +899,7 @@ class GlesBackend final : public RenderBackend {
   }
 
   void WarmUp(std::string_view states) override {
-    glBindFramebuffer(GL_FRAMEBUFFER, g_screen);
+    glBindFramebuffer(GL_FRAMEBUFFER, g_screen.framebuffer);
     GLuint vao = 0, vbo = 0, ibo = 0;
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
@@ -1059,7 +1271,13 @@ class GlesBackend final : public RenderBackend {
   ColorProgram colorPrograms_[kColorVariants];
   std::vector<DrawState> firstFrame_;  // the states drawn with until the first frame ended
   int framesEnded_ = 0;
-  int frameWidth_ = 0, frameHeight_ = 0;  // the frame BeginFrame set up
+  int frameWidth_ = 0, frameHeight_ = 0;  // the frame BeginFrame set up, in game pixels
+  int drawWidth_ = 0, drawHeight_ = 0;    // and in the screen framebuffer's
+  bool unresolved_ = true;                // drawn to since the last resolve
+  GLuint scratch_ = 0, scratchColor_ = 0;
+  GLuint edgeProgram_ = 0, edgeVao_ = 0, edgeTexture_ = 0, edgeFramebuffer_ = 0;
+  int edgeWidth_ = 0, edgeHeight_ = 0;
+  int scratchWidth_ = 0, scratchHeight_ = 0;
   GLuint streamVao_ = 0, streamVbo_ = 0;
   uint32_t generation_ = 0;
   std::vector<GpuMesh> meshes_;
@@ -1071,8 +1289,8 @@ class GlesBackend final : public RenderBackend {
 
 }  // namespace
 
-void SetGlesScreenFramebuffer(unsigned framebuffer) {
-  g_screen = framebuffer;
+void SetGlesScreen(const GlesScreen& screen) {
+  g_screen = screen;
 }
 
 std::unique_ptr<RenderBackend> CreateGlesBackend() {

@@ -90,6 +90,7 @@ TEST_F(Overlay, FlipShowsOnlyInTheDesignStagesAndTurnsTheModelOnScreen) {
   // A fresh level: a tap where the flip button stands in the design stages starts the level
   // and leaves the model as she stands.
   LoadGame();
+  Seconds(0.4);  // the start area takes presses once it has been up a moment
   Transform* model = LevelManager::instance->charcterHolder->transform();
   const Quat before = model->Rotation();
   const size_t pressed = Pressed().size();

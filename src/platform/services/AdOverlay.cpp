@@ -59,7 +59,7 @@ SpritePtr Round() {
 }
 
 // The placeholder ad's picture: a sky, a sun and a pair of jeans on a line.
-// Read from the cache at each showing, not kept: the card that shows it does not stay.
+// Read from the cache at each showing, not kept between ads.
 SpritePtr AdArt() {
   constexpr int w = 390, h = 310;
   TexturePtr t = Cached(
@@ -218,12 +218,7 @@ void AdOverlay::Build() {
              });
   debugger_ = dbg->gameObject();
   dbg->gameObject()->SetActive(false);
-}
 
-// The card is built when an ad shows and taken down when it closes: an ad every few levels
-// would otherwise keep its texts' and picture's copies, on the CPU and the GPU, for the run.
-void AdOverlay::BuildCard() {
-  Transform* canvas = root_->transform();
   RectTransform* overlay = Element("AdOverlay", canvas, {});
   overlay->Stretch();
   overlay->gameObject()->AddComponent<Image>()->color = kBackdrop;  // blocks the game's UI
@@ -236,8 +231,8 @@ void AdOverlay::BuildCard() {
   auto* art = Element("AdArt", c, {{0.5f, 1}, {0, -160}, {780, 620}, {0.5f, 1}})
                   ->gameObject()
                   ->AddComponent<Image>();
-  art->sprite = AdArt();
   art->raycastTarget = false;
+  art_ = art;
   Label("AdArtBrand", c, {{0.5f, 1}, {0, -800}, {780, 80}, {0.5f, 1}}, "Stitch & Story", 64,
         kAccent);
   headline_ = Label("AdHeadline", c, {{0.5f, 0}, {0, 400}, {780, 90}}, "", 48, kInk);
@@ -262,14 +257,15 @@ void AdOverlay::BuildCard() {
                         if (presses_.close) presses_.close();
                       });
   card_ = overlay->gameObject();
+  overlay->gameObject()->SetActive(false);
 }
 
 void AdOverlay::ShowCard(AdFormat format) {
   Ensure();
-  if (!card_) BuildCard();
   cardFormat_ = format;
   kind_->SetText(format == AdFormat::Interstitial ? "Sponsored" : "Rewarded video");
   headline_->SetText(Headline(format));
+  art_->sprite = AdArt();
   card_->SetActive(true);
   SetCountdown(1);
 }
@@ -287,8 +283,10 @@ void AdOverlay::SetCountdown(double secondsLeft) {
 void AdOverlay::HideCard() {
   if (!card_) return;
   card_->SetActive(false);
-  Destroy(card_.Get());
-  card_ = nullptr;
+  // An ad every few levels: its texts' and picture's copies, on the CPU and the GPU, go until
+  // the next one rather than stay for the run.
+  for (Text* text : card_->GetComponentsInChildren<Text>(true)) text->ForgetRendered();
+  art_->sprite = nullptr;
 }
 
 bool AdOverlay::CardShown() const {

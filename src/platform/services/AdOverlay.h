@@ -66,7 +66,6 @@ class AdOverlay {
 
  private:
   void Build();
-  void BuildCard();
 
   Presses presses_;
   AdFormat cardFormat_ = AdFormat::Interstitial;
@@ -77,6 +76,7 @@ class AdOverlay {
   Ref<SceneObject> ring_;
   Ref<Text> countdown_;
   Ref<Text> headline_;
+  Ref<Image> art_;
   Ref<Text> kind_;
   Ref<SceneObject> banner_;
   Ref<Image> bannerImage_;

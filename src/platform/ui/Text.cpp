@@ -93,4 +93,10 @@ void Text::Populate(std::vector<UiGeomVertex>& out, const Texture*& texture, flo
   out = SimpleGeometry(Rect(at.x, at.y, size.x, size.y), inkMin_ / texels, inkMax_ / texels);
 }
 
+void Text::ForgetRendered() {
+  texture_.reset();
+  rendered_ = false;
+  inkMin_ = inkMax_ = Vec2(0, 0);
+}
+
 }  // namespace denim

@@ -31,6 +31,9 @@ class Text : public Graphic {
   // How many times the glyphs were rendered.
   int RenderCount() const { return renderCount_; }
   const Texture* RenderedTexture() const { return texture_.get(); }
+  // Lets go of the rendered glyphs (CPU and GPU copies) of a label not shown for a while; the
+  // next pass that draws it renders them again.
+  void ForgetRendered();
   // Width and height of the text on one line at fontSize, in UI units.
   Vec2 PreferredSize() const;
 

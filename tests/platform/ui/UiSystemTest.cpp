@@ -227,6 +227,7 @@ TEST_F(UiFixture, PressedButtonDrawsSmallerAndDarker) {
 TEST_F(UiFixture, AFiredPressPulsesTheButtonInItsFrame) {
   int presses = 0;
   Button* b = AddButton("B", {0, 0}, {200, 200}, &presses);
+  Settle();
   auto width = [this] {
     UiDrawList list;
     ui.BuildDrawList(list);

@@ -183,11 +183,14 @@ class WindowRun {
   size_t next_ = 0;
 };
 
-// A control ignores a click that comes too soon after it appeared (on a loaded machine the
-// game's clock may lag the wait for it): the trace says so and the mouse clicks again.
+// A control ignores a click that comes too soon after it appeared: the trace says so and the
+// mouse clicks again. A recorded run steps its clock by a fixed dt a frame, so on a loaded
+// machine 0.35 s of it can take many seconds: the clicks go on until a hang, not for a count.
 bool ClickUntilPressed(WindowRun& game, const std::function<void()>& click,
                        const std::string& name) {
-  for (int tries = 0; tries < 5; ++tries) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(testing::kHangSeconds);
+  while (std::chrono::steady_clock::now() < deadline) {
     click();
     bool taken = false;
     const bool answered = game.WaitFor(

@@ -13,10 +13,6 @@
 namespace denim {
 
 namespace {
-// Half a second at 60 frames a second: the old level's textures have left the driver, and
-// what a player closes as a level begins (the interstitial of every third level) is gone too.
-constexpr int kFramesBeforeTrim = 30;
-
 // A UI element's world position under a screen canvas is its pivot in pixels; its canvas's
 // scale factor turns the burst's UI units into pixels.
 void PlaceUiParticles(const RectTransform& rect, Vec2& pixels, float& scale) {
@@ -40,11 +36,8 @@ void EngineSession::Attach(World& world, Renderer* renderer) {
   ParticleSystem::SetUiPlacement(PlaceUiParticles);
   // What a replaced scene held goes back once the driver has let go of it too: its textures
   // leave the GPU only after the frames that drew them.
-  auto framesToTrim = std::make_shared<int>(0);
-  world.hooks.sceneLoaded.push_back([framesToTrim](int) { *framesToTrim = kFramesBeforeTrim; });
-  world.hooks.present.push_back([framesToTrim] {
-    if (*framesToTrim > 0 && --*framesToTrim == 0) ReturnFreedMemory();
-  });
+  world.hooks.sceneLoaded.push_back([](int) { ReturnFreedMemoryAfterFrames(); });
+  world.hooks.present.push_back([] { FramePresented(); });
   if (!renderer) return;
   renderer->Attach(world);
   UiSystem* ui = ui_.get();

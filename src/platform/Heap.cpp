@@ -1,6 +1,7 @@
 #include "platform/Heap.h"
 #include "platform/OwnAllocator.h"
 
+#include <algorithm>
 #include <cstdlib>  // defines __GLIBC__ on glibc
 
 #if defined(__GLIBC__)
@@ -25,5 +26,21 @@ void ShareOneHeap() {}
 void ReturnFreedMemory() {}
 
 #endif
+
+namespace {
+int& FramesToTrim() {
+  static int frames = 0;
+  return frames;
+}
+}  // namespace
+
+void ReturnFreedMemoryAfterFrames(int frames) {
+  FramesToTrim() = std::max(FramesToTrim(), frames);
+}
+
+void FramePresented() {
+  int& frames = FramesToTrim();
+  if (frames > 0 && --frames == 0) ReturnFreedMemory();
+}
 
 }  // namespace denim

@@ -19,4 +19,13 @@ void ShareOneHeap();
 // memory where the first level left it. Harmless where the allocator has no such call.
 void ReturnFreedMemory();
 
+// Half a second at 60 frames a second: the frames the driver may still draw from what the
+// game just let go of (its GPU copies leave only after them).
+constexpr int kFramesBeforeTrim = 30;
+// ReturnFreedMemory once `frames` more frames are presented (the later of two requests wins),
+// for what is let go of while the scene stays: a closed ad card's texts and picture.
+void ReturnFreedMemoryAfterFrames(int frames = kFramesBeforeTrim);
+// Counts a presented frame; a request that falls due returns the memory. Main thread only.
+void FramePresented();
+
 }  // namespace denim

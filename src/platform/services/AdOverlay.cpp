@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/AssetCache.h"
+#include "platform/Heap.h"
 #include "platform/RectTransform.h"
 #include "platform/World.h"
 #include "platform/render/Sprite.h"
@@ -287,6 +288,8 @@ void AdOverlay::HideCard() {
   // the next one rather than stay for the run.
   for (Text* text : card_->GetComponentsInChildren<Text>(true)) text->ForgetRendered();
   art_->sprite = nullptr;
+  // Handed back once the driver has let go of their GPU copies too, before the next level.
+  ReturnFreedMemoryAfterFrames();
 }
 
 bool AdOverlay::CardShown() const {

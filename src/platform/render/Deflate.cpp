@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <iterator>
 #include <queue>
 #include <vector>
 
@@ -31,14 +32,26 @@ constexpr uint8_t kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5, 
 constexpr uint8_t kClOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
 int LengthCode(int len) {
-  int c = 0;
-  while (c < 28 && kLengthBase[c + 1] <= len) ++c;
-  return c;
+  static const std::array<uint8_t, kMaxMatch + 1> table = [] {
+    std::array<uint8_t, kMaxMatch + 1> t{};
+    for (int c = 0, l = 0; l <= kMaxMatch; ++l) {
+      while (c < 28 && kLengthBase[c + 1] <= l) ++c;
+      t[static_cast<size_t>(l)] = static_cast<uint8_t>(c);
+    }
+    return t;
+  }();
+  return table[static_cast<size_t>(len)];
 }
 int DistCode(int dist) {
-  int c = 0;
-  while (c < 29 && kDistBase[c + 1] <= dist) ++c;
-  return c;
+  return static_cast<int>(std::upper_bound(std::begin(kDistBase), std::end(kDistBase), dist) -
+                          std::begin(kDistBase)) -
+         1;
+}
+
+uint32_t Reversed(uint32_t code, int len) {
+  uint32_t r = 0;
+  for (int i = 0; i < len; ++i) r |= ((code >> i) & 1u) << (len - 1 - i);
+  return r;
 }
 
 // A literal (len 0) or a match.
@@ -58,12 +71,6 @@ class BitWriter {
       acc_ >>= 8;
       used_ -= 8;
     }
-  }
-  // A Huffman code goes out most significant bit first.
-  void PutCode(uint32_t code, int len) {
-    uint32_t reversed = 0;
-    for (int i = 0; i < len; ++i) reversed |= ((code >> i) & 1u) << (len - 1 - i);
-    Put(reversed, len);
   }
   void AlignToByte() {
     if (used_ > 0) Put(0, 8 - used_);
@@ -118,7 +125,7 @@ std::vector<uint8_t> CodeLengths(std::vector<uint32_t> freq, int limit) {
   }
 }
 
-// Canonical codes for the lengths (RFC 1951 3.2.2).
+// Canonical codes for the lengths (RFC 1951 3.2.2), bit-reversed as they are sent.
 std::vector<uint16_t> Codes(const std::vector<uint8_t>& lengths) {
   std::array<uint16_t, 16> count{}, next{};
   for (uint8_t l : lengths) ++count[l];
@@ -130,7 +137,7 @@ std::vector<uint16_t> Codes(const std::vector<uint8_t>& lengths) {
   }
   std::vector<uint16_t> codes(lengths.size(), 0);
   for (size_t s = 0; s < lengths.size(); ++s) {
-    if (lengths[s]) codes[s] = next[lengths[s]]++;
+    if (lengths[s]) codes[s] = static_cast<uint16_t>(Reversed(next[lengths[s]]++, lengths[s]));
   }
   return codes;
 }
@@ -311,7 +318,7 @@ class BlockWriter {
     for (size_t i = 0; i < clCount; ++i) bits_.Put(clLengths[kClOrder[i]], 3);
     const std::vector<uint16_t> clCodes = Codes(clLengths);
     for (const ClSymbol& s : cl) {
-      bits_.PutCode(clCodes[s.sym], clLengths[s.sym]);
+      bits_.Put(clCodes[s.sym], clLengths[s.sym]);
       if (s.sym == 16) bits_.Put(s.extra, 2);
       if (s.sym == 17) bits_.Put(s.extra, 3);
       if (s.sym == 18) bits_.Put(s.extra, 7);
@@ -353,16 +360,16 @@ class BlockWriter {
     const std::vector<uint16_t> lit = Codes(t.litLen), dist = Codes(t.dist);
     for (const Token* k = begin; k != end; ++k) {
       if (k->len == 0) {
-        bits_.PutCode(lit[k->distOrLiteral], t.litLen[k->distOrLiteral]);
+        bits_.Put(lit[k->distOrLiteral], t.litLen[k->distOrLiteral]);
         continue;
       }
       const int lc = LengthCode(k->len), dc = DistCode(k->distOrLiteral);
-      bits_.PutCode(lit[static_cast<size_t>(257 + lc)], t.litLen[static_cast<size_t>(257 + lc)]);
+      bits_.Put(lit[static_cast<size_t>(257 + lc)], t.litLen[static_cast<size_t>(257 + lc)]);
       bits_.Put(static_cast<uint32_t>(k->len - kLengthBase[lc]), kLengthExtra[lc]);
-      bits_.PutCode(dist[static_cast<size_t>(dc)], t.dist[static_cast<size_t>(dc)]);
+      bits_.Put(dist[static_cast<size_t>(dc)], t.dist[static_cast<size_t>(dc)]);
       bits_.Put(static_cast<uint32_t>(k->distOrLiteral - kDistBase[dc]), kDistExtra[dc]);
     }
-    bits_.PutCode(lit[256], t.litLen[256]);
+    bits_.Put(lit[256], t.litLen[256]);
   }
   void WriteStored(size_t from, size_t to, bool last) {
     do {
@@ -444,6 +451,19 @@ class BitReader {
     used_ -= used_ % 8;
   }
   size_t ByteOffset() const { return at_ - static_cast<size_t>(used_ / 8); }
+  // The next `count` bits without taking them, zeros past the end; `have` how many are real.
+  uint32_t Peek(int count, int& have) {
+    while (used_ < count && at_ < in_.size()) {
+      acc_ |= static_cast<uint64_t>(static_cast<uint8_t>(in_[at_++])) << used_;
+      used_ += 8;
+    }
+    have = std::min(used_, count);
+    return static_cast<uint32_t>(acc_ & ((uint64_t{1} << count) - 1));
+  }
+  void Drop(int count) {
+    acc_ >>= count;
+    used_ -= count;
+  }
 
  private:
   std::string_view in_;
@@ -473,9 +493,35 @@ class Decoder {
     for (size_t s = 0; s < n; ++s) {
       if (lengths[s]) symbols_[offset[lengths[s]]++] = static_cast<uint16_t>(s);
     }
+    // Codes of up to kFastBits bits are found in one look; longer ones a bit at a time.
+    fast_.fill(0);
+    const std::vector<uint8_t> lens(lengths, lengths + n);
+    const std::vector<uint16_t> codes = Codes(lens);
+    for (size_t s = 0; s < n; ++s) {
+      const int len = lengths[s];
+      if (len == 0 || len > kFastBits) continue;
+      for (uint32_t high = 0; high < (1u << (kFastBits - len)); ++high) {
+        fast_[codes[s] | (high << len)] =
+            static_cast<uint32_t>(s) | (static_cast<uint32_t>(len) << 16);
+      }
+    }
     return true;
   }
   bool Decode(BitReader& in, int& symbol) const {
+    int have = 0;
+    const uint32_t entry = fast_[in.Peek(kFastBits, have)];
+    const int len = static_cast<int>(entry >> 16);
+    if (len > 0 && len <= have) {
+      in.Drop(len);
+      symbol = static_cast<int>(entry & 0xFFFF);
+      return true;
+    }
+    return DecodeSlowly(in, symbol);
+  }
+
+ private:
+  static constexpr int kFastBits = 9;
+  bool DecodeSlowly(BitReader& in, int& symbol) const {
     int code = 0, first = 0, index = 0;
     for (int len = 1; len < 16; ++len) {
       uint32_t bit = 0;
@@ -493,9 +539,9 @@ class Decoder {
     return false;
   }
 
- private:
   std::array<uint16_t, 16> count_{};
   std::vector<uint16_t> symbols_;
+  std::array<uint32_t, 1u << kFastBits> fast_{};
 };
 
 bool InflateCodes(BitReader& in, const Decoder& lit, const Decoder& dist, std::string& out,

@@ -36,45 +36,78 @@ void PutChunk(std::string& out, const char* type, std::string_view data) {
   Put32(out, Crc32(std::string_view(out).substr(start)));
 }
 
-uint8_t Paeth(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+// The neighbour nearest a + b - c; written without branches, as it runs for every byte.
+inline uint8_t Paeth(int a, int b, int c) {
+  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+  const int bc = pb <= pc ? b : c;
+  return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : bc);
 }
 
 // Row `row` filtered by `type` against `above` (zeros for the first row); `bpp` bytes a pixel.
-void Filter(int type, const uint8_t* row, const uint8_t* above, size_t n, size_t bpp,
-            uint8_t* out) {
-  for (size_t i = 0; i < n; ++i) {
-    const int a = i >= bpp ? row[i - bpp] : 0, b = above[i], c = i >= bpp ? above[i - bpp] : 0;
-    const int predicted = type == 1   ? a
-                          : type == 2 ? b
-                          : type == 3 ? (a + b) / 2
-                          : type == 4 ? Paeth(a, b, c)
-                                      : 0;
-    out[i] = static_cast<uint8_t>(row[i] - predicted);
+// One loop per filter: this runs five times a row.
+void Filter(int type, const uint8_t* __restrict row, const uint8_t* __restrict above, size_t n,
+            size_t bpp, uint8_t* __restrict out) {
+  const size_t first = std::min(bpp, n);
+  switch (type) {
+    case 0:
+      std::memcpy(out, row, n);
+      return;
+    case 1:
+      std::memcpy(out, row, first);
+      for (size_t i = first; i < n; ++i) out[i] = static_cast<uint8_t>(row[i] - row[i - bpp]);
+      return;
+    case 2:
+      for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(row[i] - above[i]);
+      return;
+    case 3:
+      for (size_t i = 0; i < first; ++i) out[i] = static_cast<uint8_t>(row[i] - above[i] / 2);
+      for (size_t i = first; i < n; ++i) {
+        out[i] = static_cast<uint8_t>(row[i] - (row[i - bpp] + above[i]) / 2);
+      }
+      return;
+    default:
+      for (size_t i = 0; i < first; ++i) out[i] = static_cast<uint8_t>(row[i] - above[i]);
+      for (size_t i = first; i < n; ++i) {
+        out[i] = static_cast<uint8_t>(row[i] - Paeth(row[i - bpp], above[i], above[i - bpp]));
+      }
+      return;
   }
 }
 
 // Small signed bytes compress best: the filter whose output sums least, as libpng chooses.
 size_t Cost(const uint8_t* filtered, size_t n) {
   size_t sum = 0;
-  for (size_t i = 0; i < n; ++i) sum += filtered[i] < 128 ? filtered[i] : 256 - filtered[i];
+  for (size_t i = 0; i < n; ++i)
+    sum += static_cast<size_t>(std::abs(static_cast<int8_t>(filtered[i])));
   return sum;
 }
 
 bool Unfilter(int type, uint8_t* row, const uint8_t* above, size_t n, size_t bpp) {
-  if (type < 0 || type > 4) return false;
-  for (size_t i = 0; i < n; ++i) {
-    const int a = i >= bpp ? row[i - bpp] : 0, b = above[i], c = i >= bpp ? above[i - bpp] : 0;
-    const int predicted = type == 1   ? a
-                          : type == 2 ? b
-                          : type == 3 ? (a + b) / 2
-                          : type == 4 ? Paeth(a, b, c)
-                                      : 0;
-    row[i] = static_cast<uint8_t>(row[i] + predicted);
+  const size_t first = std::min(bpp, n);
+  switch (type) {
+    case 0:
+      return true;
+    case 1:
+      for (size_t i = first; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - bpp]);
+      return true;
+    case 2:
+      for (size_t i = 0; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + above[i]);
+      return true;
+    case 3:
+      for (size_t i = 0; i < first; ++i) row[i] = static_cast<uint8_t>(row[i] + above[i] / 2);
+      for (size_t i = first; i < n; ++i) {
+        row[i] = static_cast<uint8_t>(row[i] + (row[i - bpp] + above[i]) / 2);
+      }
+      return true;
+    case 4:
+      for (size_t i = 0; i < first; ++i) row[i] = static_cast<uint8_t>(row[i] + above[i]);
+      for (size_t i = first; i < n; ++i) {
+        row[i] = static_cast<uint8_t>(row[i] + Paeth(row[i - bpp], above[i], above[i - bpp]));
+      }
+      return true;
+    default:
+      return false;
   }
-  return true;
 }
 }  // namespace
 

@@ -5,8 +5,9 @@
 // taken). Times are wall times: the fast encoder uses threads.
 // Counters: `bytes`; `xLibpngBytes` and `xLibpngTime`, the file size and the time against
 // libpng's default encode of the same pixels measured in the same process; `cpuMs`, the
-// process's CPU time an encode (every thread). BM_EncodePairs times the two encoders in turn,
-// an encode of each an iteration, so that the machine's drift moves both alike.
+// process's CPU time an encode (every thread). BM_EncodePortable is the browser's encoder (one
+// thread, no zlib). BM_EncodePairs times the two encoders in turn, an encode of each an
+// iteration, so that the machine's drift moves both alike.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
@@ -21,6 +22,7 @@
 #include "BenchScene.h"
 #include "platform/Log.h"
 #include "platform/render/Png.h"
+#include "platform/render/PngStream.h"
 
 using namespace denim;
 
@@ -198,6 +200,35 @@ BENCHMARK(BM_EncodeFastOneCore)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeLibpngDefault)
+    ->Arg(kSynthetic)
+    ->Arg(kRealPhoto)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The browser's plain-code encoder (no zlib there, one thread) on the same pictures, against
+// libpng's defaults: its size is the aim (within 1.3x), its time what a photo costs a page.
+void BM_EncodePortable(benchmark::State& state) {
+  const int picture = static_cast<int>(state.range(0));
+  std::string error;
+  const auto tex = PictureOf(picture, error);
+  if (!tex) return state.SkipWithError(error.c_str());
+  const auto [libpngSeconds, libpngBytes] = Libpng(*tex);
+  std::string png;
+  const double wall0 = WallSeconds();
+  for (auto _ : state) {
+    EncodePngPortable(tex->Pixels().data(), tex->width(), tex->height(), tex->BytesPerPixel(), true,
+                      png);
+    benchmark::DoNotOptimize(png.data());
+  }
+  const double wall = (WallSeconds() - wall0) / static_cast<double>(state.iterations());
+  if (!DecodesTo(png, *tex)) return state.SkipWithError("the PNG does not decode to the picture");
+  state.counters["bytes"] = static_cast<double>(png.size());
+  state.counters["xLibpngTime"] = wall / libpngSeconds;
+  state.counters["xLibpngBytes"] =
+      static_cast<double>(png.size()) / static_cast<double>(libpngBytes);
+  Label(state, *tex, picture);
+}
+BENCHMARK(BM_EncodePortable)
     ->Arg(kSynthetic)
     ->Arg(kRealPhoto)
     ->UseRealTime()

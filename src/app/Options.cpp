@@ -62,7 +62,7 @@ std::string UsageText() {
          "             [--size WxH] [--data-dir DIR] [--cache-dir DIR] [--pictures-dir DIR]\n"
          "             [--max-time S] [--frames DIR] [--ads SPEC] [--ads-debug] [--autoplay N]\n"
          "             [--scene NAME] [--list-controls] [--record FILE]\n"
-         "             [--window WxH] [--fullscreen]\n";
+         "             [--window WxH] [--fullscreen] [--fill-cache DIR]\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -101,6 +101,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       if (!value(o.dataDir)) return std::nullopt;
     } else if (a == "--cache-dir") {
       if (!value(o.cacheDir)) return std::nullopt;
+    } else if (a == "--fill-cache") {
+      if (!value(o.fillCache)) return std::nullopt;
     } else if (a == "--pictures-dir") {
       if (!value(o.picturesDir)) return std::nullopt;
     } else if (a == "--frames") {
@@ -176,6 +178,19 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
   if (o.autoplay > 0 && !o.script.empty()) {
     error = "--autoplay plays by itself; it takes no --script";
     return std::nullopt;
+  }
+  if (!o.fillCache.empty()) {
+    // The fill makes art and sound only: no window, nothing played.
+    if (!o.cacheDir.empty() && o.cacheDir != o.fillCache) {
+      error = "--fill-cache names the cache folder itself; it takes no other --cache-dir";
+      return std::nullopt;
+    }
+    if (!o.script.empty() || o.autoplay > 0 || o.listControls) {
+      error = "--fill-cache fills the cache and exits; it plays nothing";
+      return std::nullopt;
+    }
+    o.cacheDir = o.fillCache;
+    o.headless = true;
   }
   return o;
 }

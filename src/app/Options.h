@@ -28,6 +28,7 @@ struct Options {
   bool sizeGiven = false;
   std::string dataDir;
   std::string cacheDir;
+  std::string fillCache;  // --fill-cache: the cache folder to fill for the page, then exit
   std::string picturesDir;
   std::string framesDir;
   std::string ads;

@@ -15,6 +15,7 @@
 #include "app/Shots.h"
 #include "app/StopSignal.h"
 #include "app/WindowRunner.h"
+#include "content/CacheFill.h"
 #include "content/Scenes.h"
 #include "platform/Files.h"
 #include "platform/Heap.h"
@@ -217,6 +218,10 @@ int main(int argc, char** argv) {
   if (!PrepareRun(o, error)) {
     std::cerr << "denim: " << error << "\n";
     return 1;
+  }
+  if (!o.fillCache.empty()) {
+    Audio::Init(AudioMode::None);
+    return FinishRun(FillAssetCache(std::cerr));
   }
   std::string pictures;
   // Before anything is played: a session that cannot be kept is not started.

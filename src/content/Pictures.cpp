@@ -58,8 +58,16 @@ SpritePtr Drawn(const std::string& name, int w, int h, const std::function<void(
   return Sprite::FromTexture(t, name);
 }
 
-// What an emoji's pixels depend on besides the code: the font file it is drawn from.
+std::string PortableEmojiKey(const char* utf8, int size) {
+  std::string key = std::to_string(size) + "|colour emoji";
+  for (const char* c = utf8; *c; ++c) key += "|" + std::to_string(static_cast<unsigned char>(*c));
+  return key;
+}
+
+// What an emoji's pixels depend on besides the code: the font file it is drawn from. A cache
+// made for the page names no file: the page has none to look at, and its emoji come from there.
 std::string EmojiKey(const char* utf8, int size) {
+  if (AssetCache::Keys() != CacheKeys::Build) return PortableEmojiKey(utf8, size);
   const std::string font = Fonts::EmojiFontPath();
   struct stat st {};
   if (::stat(font.c_str(), &st) != 0) return {};

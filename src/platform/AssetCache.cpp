@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstring>
 #include <iterator>
 #include <mutex>
@@ -14,8 +15,8 @@ namespace {
 constexpr char kMagic[4] = {'D', 'N', 'A', 'C'};
 constexpr uint32_t kMaxKey = 4096;
 
-// Little helpers over a byte string: fixed-width fields in the machine's order (the cache
-// never leaves this machine).
+// Little helpers over a byte string: fixed-width fields in the machine's order (little-endian
+// both on the desktop and in the browser, the one place a cache made here is read elsewhere).
 template <class T>
 void Put(std::string& out, T v) {
   out.append(reinterpret_cast<const char*>(&v), sizeof v);
@@ -95,7 +96,30 @@ uint64_t AssetCache::Checksum(std::string_view bytes) {
   return h;
 }
 
+namespace {
+#ifdef __EMSCRIPTEN__
+constexpr CacheKeys kDefaultKeys = CacheKeys::Portable;
+#else
+constexpr CacheKeys kDefaultKeys = CacheKeys::Build;
+#endif
+
+std::atomic<CacheKeys>& KeysSetting() {
+  static std::atomic<CacheKeys> keys{kDefaultKeys};
+  return keys;
+}
+}  // namespace
+
+CacheKeys AssetCache::Keys() {
+  return KeysSetting().load();
+}
+
+void AssetCache::SetKeys(CacheKeys keys) {
+  KeysSetting().store(keys);
+}
+
 const std::string& AssetCache::BuildStamp() {
+  static const std::string portable = "v" + std::to_string(kFormat) + ":portable";
+  if (Keys() != CacheKeys::Build) return portable;
   static const std::string stamp = [] {
     struct stat st {};
     if (::stat("/proc/self/exe", &st) != 0) return std::string();
@@ -116,6 +140,7 @@ bool ReadEntry(const std::string& name, const std::string& key, std::string& fil
                std::string_view& payload) {
   const std::string path = AssetCache::PathOf(name);
   if (path.empty() || AssetCache::BuildStamp().empty()) return false;
+  if (AssetCache::Keys() == CacheKeys::Export) return false;
   if (!Files::ReadAll(path, file)) return false;
   Reader r(file);
   char magic[4];

@@ -6,6 +6,8 @@
 // the game binary's own size and time, so a rebuilt game never reads an older build's art.
 // Entries are written untraced and without fsync: a run with a warm cache leaves the same trace
 // as one with a cold cache, and a torn entry is only rebuilt. Safe to use from many threads.
+// A cache made for another machine (the page's packed one) is keyed by the format alone
+// instead of the binary: see CacheKeys.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +20,21 @@
 
 namespace denim {
 
+// What a key starts with, and whether entries are read.
+enum class CacheKeys : uint8_t {
+  Build,     // this binary's identity: a rebuilt game makes its art again (the desktop)
+  Portable,  // the format alone: entries the desktop made for the page, read there as any
+  Export,    // keyed as Portable, written but never read: a fill makes every entry afresh
+};
+
 class AssetCache {
  public:
   static constexpr uint32_t kFormat = 2;  // 2: the checksum sums words in lanes
+
+  // Build on the desktop, Portable in the browser (which has no binary to look at). Set before
+  // any entry is read or written.
+  static CacheKeys Keys();
+  static void SetKeys(CacheKeys keys);
 
   // The payload stored for `name` under `key`; false when there is none that can be trusted
   // (no cache folder, no entry, another key or format, a wrong size or checksum).
@@ -38,8 +52,9 @@ class AssetCache {
 
   // The file of an entry; empty without a cache folder or for a name that is not [A-Za-z0-9_-].
   static std::string PathOf(const std::string& name);
-  // What every key starts with: the format and the running binary's identity. Empty when the
-  // binary cannot be looked at; nothing is then read or written.
+  // What every key starts with: the format and the running binary's identity (or, with
+  // portable keys, "portable"). Empty when the binary cannot be looked at; nothing is then read
+  // or written.
   static const std::string& BuildStamp();
 
   // The payload of a texture and back; Decode gives nullptr for bytes that do not add up.

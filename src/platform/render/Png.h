@@ -1,6 +1,8 @@
 // PNG files. Encoding is fast by default (one cheap filter, zlib's level 4, strips compressed
 // side by side): about half of libpng's default CPU time, so a fifth of its wall time or less
-// with four cores, within ~7% of its size on game frames. Decoding goes through libpng.
+// with four cores, within ~7% of its size on game frames. Decoding goes through libpng. The
+// browser has neither libpng nor zlib: there both go through PngStream.h, one encoder for both
+// speeds.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// Text and emoji rasterised through the TrueType backend (SDL2_ttf inside Fonts.cpp only).
+// Text and emoji rasterised through a font backend (SDL2_ttf in ttf_fonts.cpp on the desktop,
+// stb_truetype in stb_fonts.cpp in the browser, which has no colour emoji: a placeholder).
 // Text is rendered white (its alpha is the glyph coverage) so a label's colour tints it
 // without a re-render. A missing font or a failed render logs one line per font and gives
 // nullptr; Placeholder() is the visible stand-in callers show then. Any thread may draw: the

@@ -155,8 +155,8 @@
     return new Promise(resolve => {
       FS.syncfs(true, err => {
         if (err) {
-          fail('this browser refuses the game storage (' + (err.message || err.name || err) +
-               '): progress will not be kept');
+          fail('This browser refuses the game its storage (' + (err.message || err.name || err) +
+               '): progress will not be kept. Tap to play on.');
         }
         resolve();
       });

@@ -11,6 +11,7 @@
   denim.status = denim.status || '';
   denim.done = false;
   denim.exitStatus = undefined;
+  denim.mainAt = undefined;
 
   const kTrace = '/run/trace.jsonl';
   const kScript = '/run/script.txt';
@@ -55,6 +56,10 @@
   Module.onExit = status => {
     denim.exitStatus = status;
     denim.done = true;
+  };
+  // When main starts: what comes before the first frame is the game's own start-up.
+  Module.onRuntimeInitialized = () => {
+    denim.mainAt = performance.now();
   };
   Module.denimPresented = () => {
     const now = performance.now();

@@ -14,10 +14,10 @@
   denim.mainAt = undefined;
 
   const kTrace = '/run/trace.jsonl';
+  const options = denimOptions(location.search);
+  const headless = options.script !== null;
   const kScript = '/run/script.txt';
   const kMaxFrames = 1000000;
-  const query = new URLSearchParams(location.search);
-  const headless = query.has('script');
 
   // The one failure line of the page; the first one stays.
   function fail(line) {
@@ -32,18 +32,7 @@
   }
   denim.fail = fail;
 
-  function args() {
-    const a = ['--trace', kTrace, '--data-dir', '/data', '--cache-dir', '/cache',
-               '--pictures-dir', '/pictures'];
-    if (query.has('seed')) a.push('--seed', query.get('seed'));
-    if (query.has('dt')) a.push('--dt', query.get('dt'));
-    if (query.has('size')) a.push('--size', query.get('size'));
-    if (headless) a.push('--headless', '--script', kScript);
-    if (query.has('args')) a.push(...query.get('args').split(' ').filter(s => s.length > 0));
-    return a;
-  }
-
-  Module.arguments = args();
+  Module.arguments = options.args;
   Module.canvas = document.getElementById('canvas');
   Module.print = text => console.log(text);
   Module.printErr = text => console.warn(text);
@@ -56,6 +45,7 @@
   Module.onExit = status => {
     denim.exitStatus = status;
     denim.done = true;
+    if (status !== 0) fail('The game stopped (exit status ' + status + '); the console says why.');
   };
   // When main starts: what comes before the first frame is the game's own start-up.
   Module.onRuntimeInitialized = () => {
@@ -197,7 +187,7 @@
         // The game writes only into folders no one else may write to.
         for (const dir of ['/data', '/run', '/cache']) FS.chmod(dir, 0o700);
         await loadAdSettings();
-        if (headless) await fetchInto(new URL(query.get('script'), location.href).href, kScript);
+        if (headless) await fetchInto(new URL(options.script, location.href).href, kScript);
       } catch (e) {
         fail('the game could not load: ' + e.message);
         return;

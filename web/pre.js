@@ -38,6 +38,18 @@
   Module.printErr = text => console.warn(text);
   Module.denimHeadless = headless;
   Module.onAbort = what => fail('the game stopped: ' + what);
+  // A browser starts sound only in answer to the player: a touch counts once the finger lifts
+  // (a touchstart does not), a mouse or key when pressed.
+  function resumeSound() {
+    if (typeof AL === 'undefined' || !AL.contexts) return;
+    for (const ctx of Object.values(AL.contexts)) {
+      if (ctx && ctx.audioCtx && ctx.audioCtx.state === 'suspended') ctx.audioCtx.resume();
+    }
+  }
+  for (const type of ['touchend', 'mousedown', 'keydown', 'pointerup']) {
+    window.addEventListener(type, resumeSound, {capture: true, passive: true});
+  }
+
   // The end of main unwinds the page's stack with this; it is no error.
   window.addEventListener('unhandledrejection', e => {
     if (e.reason && e.reason.name === 'ExitStatus') e.preventDefault();

@@ -198,6 +198,7 @@
         await loadStorage();
         // The game writes only into folders no one else may write to.
         for (const dir of ['/data', '/run', '/cache']) FS.chmod(dir, 0o700);
+        FS.chmod('/pictures', 0o755);
         await loadAdSettings();
         if (headless) await fetchInto(new URL(options.script, location.href).href, kScript);
       } catch (e) {

@@ -62,7 +62,18 @@
   // When main starts: what comes before the first frame is the game's own start-up.
   Module.onRuntimeInitialized = () => {
     denim.mainAt = performance.now();
+    // The packed cache arrives after preRun, its folders open to all; the game's cache
+    // refuses to write into such a folder, so they become ours alone like the rest.
+    closeFolders('/cache');
   };
+  function closeFolders(path) {
+    FS.chmod(path, 0o700);
+    for (const name of FS.readdir(path)) {
+      if (name === '.' || name === '..') continue;
+      const child = path + '/' + name;
+      if (FS.isDir(FS.stat(child).mode)) closeFolders(child);
+    }
+  }
   Module.denimPresented = () => {
     const now = performance.now();
     if (denim.firstFrameAt === undefined) denim.firstFrameAt = now;

@@ -20,6 +20,7 @@
 #include "platform/Heap.h"
 #include "platform/HugePages.h"
 #include "platform/Log.h"
+#include "platform/Page.h"
 #include "platform/Trace.h"
 #include "platform/Window.h"
 #include "platform/World.h"
@@ -176,7 +177,8 @@ int ListControls(const Options& o) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+int Main(int argc, char** argv) {
   // Before SDL, Mesa or any thread: the screen's buffers and the textures are made from it,
   // and every thread allocates from it.
   PreferHugePages(kHugePageHeap);
@@ -262,4 +264,10 @@ int main(int argc, char** argv) {
     status = g.gpu ? RunWindowed(o, g.window, *g.renderer, recording) : 1;
   }
   return FinishRun(EndRecording(recording, status));
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  // After Main: every local of it is gone.
+  return EndOfMain(Main(argc, argv));
 }

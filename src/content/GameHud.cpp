@@ -201,7 +201,7 @@ void ShapeButton(const std::string& name, Transform* card, int id, SpritePtr spr
 SceneObject* Palette(Transform* hud) {
   SceneObject* palette = ChooserCard("ColorPalete", hud);
   const int n = DesignStages::kPaintColorCount;
-  auto x = [n](int i) {
+  auto x = [=](int i) {
     return (static_cast<float>(i) - 0.5f * static_cast<float>(n - 1)) * kPaletteStep;
   };
   std::vector<ColorHolderButton*> buttons;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/AssetCache.h"
+#include "platform/Threads.h"
 
 namespace denim {
 
@@ -313,7 +314,7 @@ std::vector<float> MakeMusic() {
   std::vector<std::future<Mix>> others;
   for (int k = 1; k < kStretches; ++k) {
     try {
-      others.push_back(std::async(std::launch::async, stretch, k));
+      others.push_back(RunAsync([stretch, k] { return stretch(k); }));
     } catch (const std::system_error&) {
       break;  // no thread to be had: the rest is made here
     }
@@ -338,9 +339,9 @@ std::map<std::string, AudioClipPtr> MakeAll() {
   };
   // Each clip is a pure function of nothing: they are made side by side, the same in any order.
   std::vector<std::future<std::vector<float>>> made;
-  for (const auto& [name, make] : makers) {
-    const std::string entry = std::string("sound_") + name;
-    made.push_back(std::async(std::launch::async, [entry, make] {
+  for (const auto& maker : makers) {
+    const std::string entry = std::string("sound_") + maker.first;
+    made.push_back(RunAsync([entry, make = maker.second] {
       return AssetCache::GetSamples(entry, std::to_string(Sounds::kRate), make);
     }));
   }

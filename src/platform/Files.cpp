@@ -437,11 +437,22 @@ int FileOps::Rename(const char* a, const char* b) {
   return ::rename(a, b);
 }
 int FileOps::RenameNoReplace(const char* a, const char* b) {
+#if defined(__EMSCRIPTEN__)
+  // A page's file system has neither the flag nor hard links, and no other process to race
+  // with: a look, then the rename.
+  struct stat st {};
+  if (::lstat(b, &st) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return ::rename(a, b);
+#else
   if (::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
   // A file system without the flag: a hard link cannot replace either.
   if (::link(a, b) != 0) return -1;
   return ::unlink(a);
+#endif
 }
 int FileOps::Unlink(const char* p) {
   return ::unlink(p);

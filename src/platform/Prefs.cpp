@@ -9,6 +9,7 @@
 #include "platform/Crc32.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/Page.h"
 #include "platform/Trace.h"
 
 namespace denim {
@@ -327,6 +328,7 @@ bool Prefs::Save() {
     options.failure = &failure;
     ok = Files::WriteAtomic(s.path, Encode(s.values), options);
     SayHowTheSaveWent(s, ok, failure);
+    if (ok) KeepDataFolder();
   }
   if (ok) s.dirty = false;
   Json fields = {{"save", true}};

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/Threads.h"
+
 namespace denim {
 
 namespace {
@@ -50,7 +52,7 @@ void WarmUp::Begin(const std::string& name, std::function<void()> work) {
     if (!Failed(run)) return;
   }
   try {
-    run = std::async(std::launch::async, std::move(work)).share();
+    run = RunAsync(std::move(work)).share();
   } catch (const std::system_error&) {
     run = {};
     return;

@@ -525,7 +525,7 @@ void World::ReportError(const Component* c, const char* where, const std::except
 
 // Inline in the resume pass: the call would cost as much as the bookkeeping.
 [[gnu::always_inline]] inline void World::Resume(size_t index) {
-  const Sequence::Handle h = sequences_[index].handle;
+  Sequence::Handle h = sequences_[index].handle;  // resume() is not const everywhere
   sequences_[index].status = SequenceStatus::Running;
   Sequence::promise_type& p = h.promise();
   p.wait = WaitKind::None;  // a suspension through anything but a wait never resumes

@@ -22,9 +22,6 @@ constexpr int kTouchFingerBase = 1;
 // How long a headless present waits for the frame before; a driver that takes longer is hung
 // or gone, and the run goes on rather than stall.
 constexpr uint64_t kFrameWaitNs = 5'000'000'000;
-// The game is a phone game held upright.
-constexpr int kAspectWidth = 9;
-constexpr int kAspectHeight = 16;
 
 // Until a GLX library is loaded, the GL loader looks for one (two dlopen searches of the
 // library path) each time it resolves a GL function: some 200 times, 5-10 ms of a start on
@@ -34,39 +31,6 @@ void LoadGlxLibrary() {
   (void)handle;
 }
 }  // namespace
-
-ScreenArea PortraitArea(int width, int height) {
-  ScreenArea a;
-  if (width <= 0 || height <= 0) return a;
-  // Wider than 9:16: bars left and right; else above and below.
-  if (static_cast<int64_t>(width) * kAspectHeight > static_cast<int64_t>(height) * kAspectWidth) {
-    a.height = height;
-    a.width =
-        std::max(1, static_cast<int>(static_cast<int64_t>(height) * kAspectWidth / kAspectHeight));
-  } else {
-    a.width = width;
-    a.height =
-        std::max(1, static_cast<int>(static_cast<int64_t>(width) * kAspectHeight / kAspectWidth));
-  }
-  a.x = (width - a.width) / 2;
-  a.y = (height - a.height) / 2;
-  return a;
-}
-
-std::optional<Vec2> AreaToScreen(const ScreenArea& area, int screenWidth, int screenHeight, float x,
-                                 float y, bool clamp) {
-  if (area.width <= 0 || area.height <= 0) return std::nullopt;
-  const float u = (x - static_cast<float>(area.x)) / static_cast<float>(area.width);
-  const float v = (y - static_cast<float>(area.y)) / static_cast<float>(area.height);
-  const bool inside = u >= 0 && u < 1 && v >= 0 && v < 1;
-  if (!inside && !clamp) return std::nullopt;
-  // Whole pixels, so that a recorded session writes and replays exactly the same numbers.
-  const float px = std::clamp(std::floor(u * static_cast<float>(screenWidth)), 0.0f,
-                              static_cast<float>(screenWidth - 1));
-  const float py = std::clamp(std::floor(v * static_cast<float>(screenHeight)), 0.0f,
-                              static_cast<float>(screenHeight - 1));
-  return Vec2{px, py};
-}
 
 struct Window::Impl {
   SDL_Window* window = nullptr;

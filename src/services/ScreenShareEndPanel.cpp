@@ -13,6 +13,7 @@
 #include "platform/Heap.h"
 #include "platform/Log.h"
 #include "platform/RectTransform.h"
+#include "platform/Threads.h"
 #include "platform/World.h"
 #include "platform/render/Png.h"
 #include "platform/render/Renderer.h"
@@ -164,7 +165,7 @@ void ScreenShareEndPanel::StartEncode() {
   TexturePtr photo = t;
   // The task lets go of the photo when it is done, not when its result is taken: a future
   // keeps its task until then.
-  encoding_ = std::async(std::launch::async, [photo]() mutable {
+  encoding_ = RunAsync([photo]() mutable {
     const TexturePtr encoded = std::move(photo);
     EncodedPhoto out{encoded->width(), encoded->height(), {}};
     if (!EncodePng(*encoded, out.png)) out.png.clear();
@@ -246,7 +247,7 @@ void ScreenShareEndPanel::StartPreview() {
   // photo does, without the aliasing of the full one drawn smaller, and its GPU copy is half
   // the size.
   TexturePtr photo = t;
-  previewing_ = std::async(std::launch::async, [photo, width, height]() mutable {
+  previewing_ = RunAsync([photo, width, height]() mutable {
     const TexturePtr full = std::move(photo);
     return full->Shrunk(width, height);
   });

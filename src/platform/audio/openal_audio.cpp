@@ -6,8 +6,17 @@
 // samples are uploaded once per clip into an AL buffer and kept while the clip lives.
 #include <AL/al.h>
 #include <AL/alc.h>
+// The browser's OpenAL has no extensions header: no loopback device and no EFX there.
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
 #include <AL/efx.h>
+#define DENIM_AL_EXTENSIONS 1
+#else
+#define DENIM_AL_EXTENSIONS 0
+// It does take float samples (AL_EXT_float32), named here as OpenAL Soft's header names them.
+#define AL_FORMAT_MONO_FLOAT32 0x10010
+#define AL_FORMAT_STEREO_FLOAT32 0x10011
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -22,8 +31,8 @@ namespace {
 
 // The low output: full gain below a few kHz, highs down to 5% (OpenAL Soft's reference
 // frequency for GAINHF is 5 kHz). Without EFX, only this much quieter.
-constexpr float kLowPassGain = 0.9f;
-constexpr float kLowPassGainHF = 0.05f;
+[[maybe_unused]] constexpr float kLowPassGain = 0.9f;
+[[maybe_unused]] constexpr float kLowPassGainHF = 0.05f;
 constexpr float kNoFilterLowGain = 0.5f;
 constexpr size_t kMaxVoices = 200;  // OpenAL Soft gives 256 sources by default
 
@@ -41,12 +50,14 @@ bool AlOk(const char* what) {
   return false;
 }
 
+#if DENIM_AL_EXTENSIONS
 struct Efx {
   LPALGENFILTERS genFilters = nullptr;
   LPALDELETEFILTERS deleteFilters = nullptr;
   LPALFILTERI filteri = nullptr;
   LPALFILTERF filterf = nullptr;
 };
+#endif
 
 class OpenALAudioBackend final : public AudioBackend {
  public:
@@ -63,7 +74,9 @@ class OpenALAudioBackend final : public AudioBackend {
     }
     voices_.clear();
     for (auto& [clip, buf] : buffers_) alDeleteBuffers(1, &buf.buffer);
+#if DENIM_AL_EXTENSIONS
     if (lowPass_) efx_.deleteFilters(1, &lowPass_);
+#endif
     AlOk("closing the audio device");
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context_);
@@ -97,8 +110,10 @@ class OpenALAudioBackend final : public AudioBackend {
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(source, AL_POSITION, 0, 0, 0);
     alSourcef(source, AL_ROLLOFF_FACTOR, 0);
+#if DENIM_AL_EXTENSIONS
     if (spatialize_) alSourcei(source, AL_SOURCE_SPATIALIZE_SOFT, AL_FALSE);
     if (directChannels_) alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+#endif
     AlOk("setting up a sound source");
     const VoiceId id = nextId_++;
     voices_[id] = Voice{source, nullptr};
@@ -173,9 +188,11 @@ class OpenALAudioBackend final : public AudioBackend {
   std::vector<float> Render(int frames) override {
     if (!loopback_ || frames <= 0) return {};
     std::vector<float> out(static_cast<size_t>(frames) * 2, 0.0f);
+#if DENIM_AL_EXTENSIONS
     renderSamples_(device_, out.data(), frames);
     const ALCenum err = alcGetError(device_);
     if (err != ALC_NO_ERROR) Log::Error("OpenAL error " + Hex(err) + " while rendering the mix");
+#endif
     return out;
   }
 
@@ -208,6 +225,9 @@ class OpenALAudioBackend final : public AudioBackend {
       error = "OpenAL has no loopback device (ALC_SOFT_loopback)";
       return false;
     }
+#if !DENIM_AL_EXTENSIONS
+    return false;
+#else
     auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
@@ -240,6 +260,7 @@ class OpenALAudioBackend final : public AudioBackend {
       return false;
     }
     return true;
+#endif
   }
 
   void SetUpLowPass() {
@@ -247,6 +268,7 @@ class OpenALAudioBackend final : public AudioBackend {
       Log::Line("audio: no EFX low-pass filter; the low music output is only quieter");
       return;
     }
+#if DENIM_AL_EXTENSIONS
     efx_.genFilters = reinterpret_cast<LPALGENFILTERS>(alGetProcAddress("alGenFilters"));
     efx_.deleteFilters = reinterpret_cast<LPALDELETEFILTERS>(alGetProcAddress("alDeleteFilters"));
     efx_.filteri = reinterpret_cast<LPALFILTERI>(alGetProcAddress("alFilteri"));
@@ -263,6 +285,7 @@ class OpenALAudioBackend final : public AudioBackend {
       if (lowPass_) efx_.deleteFilters(1, &lowPass_);
       lowPass_ = 0;
     }
+#endif
   }
 
   Voice* Find(VoiceId id) {
@@ -283,9 +306,11 @@ class OpenALAudioBackend final : public AudioBackend {
     alSourcef(v.source, AL_GAIN, gain);
     alSourcef(v.source, AL_PITCH, std::clamp(s.pitch, 0.01f, 8.0f));
     alSourcei(v.source, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
+#if DENIM_AL_EXTENSIONS
     if (lowPass_) {
       alSourcei(v.source, AL_DIRECT_FILTER, low ? static_cast<ALint>(lowPass_) : AL_FILTER_NULL);
     }
+#endif
     AlOk("applying a source's volume, pitch, loop and output");
   }
 
@@ -335,12 +360,16 @@ class OpenALAudioBackend final : public AudioBackend {
 
   ALCdevice* device_ = nullptr;
   ALCcontext* context_ = nullptr;
+#if DENIM_AL_EXTENSIONS
   LPALCRENDERSAMPLESSOFT renderSamples_ = nullptr;
+#endif
   bool loopback_ = false;
   bool floatBuffers_ = false;
   bool spatialize_ = false;
   bool directChannels_ = false;
+#if DENIM_AL_EXTENSIONS
   Efx efx_;
+#endif
   ALuint lowPass_ = 0;
   std::unordered_map<VoiceId, Voice> voices_;
   std::unordered_map<const AudioClip*, Buffer> buffers_;

@@ -4,7 +4,12 @@
 //
 // Handles given to Mesh/Texture carry the backend's generation in their top byte, so a mesh
 // that outlived one context is uploaded afresh to the next instead of naming a stale slot.
+// The browser's WebGL 2 is GL ES 3.0 itself: no loader there.
+#if defined(__EMSCRIPTEN__)
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -1294,10 +1299,12 @@ void SetGlesScreen(const GlesScreen& screen) {
 }
 
 std::unique_ptr<RenderBackend> CreateGlesBackend() {
+#if !defined(__EMSCRIPTEN__)
   if (!epoxy_is_desktop_gl() && epoxy_gl_version() < 30) {
     Log::Error("GL ES 3.0 is needed; this context offers " + std::to_string(epoxy_gl_version()));
     return nullptr;
   }
+#endif
   auto b = std::make_unique<GlesBackend>();
   if (!b->Init()) return nullptr;
   return b;

@@ -8,6 +8,7 @@
 
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/Page.h"
 #include "platform/Trace.h"
 
 namespace denim {
@@ -117,6 +118,7 @@ void DesktopShareSheet::Share(const ShareContent& content, ShareHandler handler)
   const ShareResult result = stem.empty() ? ShareResult::Failed : ShareResult::Shared;
   const std::string target = stem.empty() ? "" : kTarget;
   const std::string copy = stem.empty() ? "" : stem + ".png";
+  if (!stem.empty()) OfferFile(copy, content.subject, content.text, content.url);
   queue_.Post([content, handler, result, target, copy] {
     TraceShare(content, result, target, copy);
     if (handler) handler(result, target);

@@ -45,7 +45,8 @@ def free_port():
 class _Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript",
-                      ".data": "application/octet-stream", ".txt": "text/plain"}
+                      ".data": "application/octet-stream", ".txt": "text/plain",
+                      ".json": "application/json"}
 
     def __init__(self, *args, roots, **kwargs):
         self._roots = roots

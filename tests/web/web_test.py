@@ -97,9 +97,15 @@ def compared(events):
 
 # --- the native side ---------------------------------------------------------------------
 
-def run_native(binary, script_template, work):
+def run_native(binary, script_template, work, web_dir):
     shots = os.path.join(work, "native-shots")
     os.makedirs(shots)
+    # The page loads the ad settings served beside it into its data folder: the native run
+    # gets the same, so both play with the same ad network (its banner takes the same room).
+    data = os.path.join(work, "ndata")
+    os.makedirs(data, mode=0o700)
+    if os.path.exists(os.path.join(web_dir, "ads.json")):
+        shutil.copyfile(os.path.join(web_dir, "ads.json"), os.path.join(data, "ads.json"))
     script = os.path.join(work, "native-level.txt")
     with open(script_template) as f, open(script, "w") as out:
         out.write(f.read().replace("@SHOTS@", shots))
@@ -107,7 +113,7 @@ def run_native(binary, script_template, work):
     record = os.path.join(work, "native-record.txt")
     cmd = [binary, "--headless", "--size", "%dx%d" % (WIDTH, HEIGHT), "--seed", str(SEED),
            "--script", script, "--trace", trace, "--record", record,
-           "--data-dir", os.path.join(work, "ndata"), "--cache-dir", os.path.join(work, "ncache"),
+           "--data-dir", data, "--cache-dir", os.path.join(work, "ncache"),
            "--pictures-dir", os.path.join(work, "npictures")]
     r = subprocess.run(cmd, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                        timeout=600)
@@ -243,41 +249,53 @@ def script_run(server, work, native_events, native_shots, deadline):
     query = urllib.parse.urlencode({"script": "t/level.txt", "seed": SEED,
                                     "size": "%dx%d" % (WIDTH, HEIGHT)})
     with browser.Browser(WIDTH, HEIGHT) as b:
-        page = Page(b, server, query, deadline)
-        page.open()
-        started = time.monotonic()
-        end = deadline
-        while time.monotonic() < end:
-            s = page.state()
-            if s and s["status"]:
-                raise RuntimeError("the page says: " + s["status"])
-            if s and s["done"]:
+        try:
+            script_page(b, server, query, native_events, native_shots, work, deadline)
+        finally:
+            show_console(b)
+
+
+def script_page(b, server, query, native_events, native_shots, work, deadline):
+    page = Page(b, server, query, deadline)
+    page.open()
+    started = time.monotonic()
+    end = deadline
+    while time.monotonic() < end:
+        s = page.state()
+        if s and s["status"]:
+            raise RuntimeError("the page says: " + s["status"])
+        if s and s["done"]:
+            break
+        time.sleep(0.5)
+    else:
+        raise Timeout("the script did not end on the page")
+    print("     the script ran on the page in %.1f s" % (time.monotonic() - started))
+    check(s["exitStatus"] == 0, "the page's script ended with status 0 (got %s)" %
+          s["exitStatus"])
+    events = page.refresh()
+    mine, theirs = compared(events), compared(native_events)
+    same = mine == theirs
+    if not same:
+        for i, (a, n) in enumerate(zip(mine + [None] * len(theirs), theirs + [None] * len(mine))):
+            if a != n:
+                print("     first difference at event %d: page %s, native %s" % (i, a, n))
                 break
-            time.sleep(0.5)
-        else:
-            raise Timeout("the script did not end on the page")
-        print("     the script ran on the page in %.1f s" % (time.monotonic() - started))
-        check(s["exitStatus"] == 0, "the page's script ended with status 0 (got %s)" %
-              s["exitStatus"])
-        events = page.refresh()
-        mine, theirs = compared(events), compared(native_events)
-        same = mine == theirs
-        if not same:
-            for i, (a, n) in enumerate(zip(mine + [None] * len(theirs), theirs + [None] * len(mine))):
-                if a != n:
-                    print("     first difference at event %d: page %s, native %s" % (i, a, n))
-                    break
-        check(same, "the page's %s events are the native run's (%d events)" %
-              ("/".join(COMPARED), len(theirs)))
-        frames_page = [e["f"] for e in events if e.get("ev") in COMPARED]
-        frames_native = [e["f"] for e in native_events if e.get("ev") in COMPARED]
-        print("     their frames are %s" % ("the same" if frames_page == frames_native else
-                                           "not all the same (not required)"))
-        for name in ("start", "share"):
-            compare_shot(page, name, os.path.join(native_shots, name + ".png"), work)
-        for line in b.console():
-            if "SEVERE" in line:
-                print("     console: " + line[:300])
+    check(same, "the page's %s events are the native run's (%d events)" %
+          ("/".join(COMPARED), len(theirs)))
+    frames_page = [e["f"] for e in events if e.get("ev") in COMPARED]
+    frames_native = [e["f"] for e in native_events if e.get("ev") in COMPARED]
+    print("     their frames are %s" % ("the same" if frames_page == frames_native else
+                                       "not all the same (not required)"))
+    for name in ("start", "share"):
+        compare_shot(page, name, os.path.join(native_shots, name + ".png"), work)
+
+
+def show_console(b):
+    """The page's errors and the game's own console lines, for a failure's reader."""
+    lines = [l for l in b.console()
+             if ("SEVERE" in l or "denim" in l or "rror" in l) and "favicon.ico" not in l]
+    for line in lines[-20:]:
+        print("     console: " + line[:300])
 
 
 def compare_shot(page, name, native_path, work):
@@ -362,70 +380,77 @@ class Fingers:
 def touch_run(server, native_events, steps, gestures, work, deadline):
     query = urllib.parse.urlencode({"seed": SEED})
     with browser.Browser(WIDTH, HEIGHT) as b:
-        page = Page(b, server, query, deadline)
-        page.open()
-        page.wait("the start area", lambda ev: count_visible(ev)[("StartArea", True)] >= 1, 90)
-        fingers = Fingers(page)
-        last_native_t = 0.0
-        for (kind, name), gesture in zip(steps, gestures):
-            down_t = gesture[0][0]
-            need = count_visible(native_events, down_t + DT / 2)
-            page.wait("what shows before %s" % (name or "the drag"),
-                      lambda ev: all(count_visible(ev)[k] >= n for k, n in need.items()), 120)
-            # The native run's pause since the last thing it waited for, in real time.
-            synced = [e["t"] for e in native_events if e.get("ev") == "visible" and
-                      e.get("t", 0) <= down_t + DT / 2 and SYNC_NAMES.match(str(e.get("name")))]
-            since = max([last_native_t] + synced)
-            time.sleep(min(max(down_t - since, 0.4), 5.0))
-            if kind == "press":
-                fingers.press(name, gesture[0][1], gesture[0][2])
-            else:
-                # What showed while the native finger was down (Next, after enough paint):
-                # the page's finger goes over its path again until that shows there too.
-                after = count_visible(native_events, gesture[-1][0] + DT / 2)
-                shown = [k for k in after if after[k] > need[k]]
-                fingers.drag(gesture, until=lambda ev: all(
-                    count_visible(ev)[k] >= after[k] for k in shown))
-            last_native_t = gesture[-1][0]
-            if name == "PhotoButton":
-                page.wait("the photo", lambda ev: any(
-                    e.get("ev") == "file" and "shared img" in str(e.get("path")) for e in ev), 60)
-                time.sleep(1.5)
-                keep_screenshot(b, work)
-        page.wait("the coins saved", lambda ev: any(
-            e.get("ev") == "store" and e.get("key") == "coinSaveId" for e in ev), 60)
-        events = page.refresh()
-        stages = [e["value"] for e in events if e.get("ev") == "stage"]
-        native_stages = [e["value"] for e in native_events if e.get("ev") == "stage"]
-        check(stages == native_stages, "the stages came in order: %s" % stages)
-        check(count_visible(events)[("ShareEndPanel", True)] >= 1, "the share panel showed")
-        level = [e["value"] for e in events if e.get("ev") == "store" and
-                 e.get("key") == "levelSaveId"]
-        coins = [e["value"] for e in events if e.get("ev") == "store" and
-                 e.get("key") == "coinSaveId"]
-        check(level == [2], "the next level was saved as level 2 (%s)" % level)
-        check(len(coins) == 1 and coins[0] > 0, "the level's coins were saved (%s)" % coins)
-        saves = sum(1 for e in events if e.get("ev") == "store" and e.get("save"))
-        page.wait("%d saves in IndexedDB" % saves, lambda ev: page.state()["saves"] >= saves, 30)
+        try:
+            touch_page(b, server, query, native_events, steps, gestures, work, deadline)
+        finally:
+            show_console(b)
 
-        page.open()  # a reload: only IndexedDB carries the store over
-        page.wait("the reloaded HUD", lambda ev: any(
-            e.get("ev") == "text" and e.get("name") == "LevelNumberText" for e in ev) and any(
-            e.get("ev") == "text" and e.get("name") == "CoinsText" for e in ev), 90)
-        events = page.refresh()
-        first = {}
-        for e in events:
-            if e.get("ev") == "text":
-                first.setdefault(e["name"], e["text"])
-        check(first.get("LevelNumberText") == "Customer 2",
-              "after the reload the level is the saved one (%s)" % first.get("LevelNumberText"))
-        check(coins and first.get("CoinsText") == str(coins[0]),
-              "after the reload the coins are the saved ones (%s)" % first.get("CoinsText"))
-        prefs = page.read_file("/data/prefs.txt")
-        text = prefs.decode(errors="replace") if prefs else ""
-        check("levelSaveId=2\n" in text and coins and ("coinSaveId=%d\n" % coins[0]) in text,
-              "the store on the page's disk holds them: %s" %
-              " ".join(l for l in text.splitlines() if "SaveId" in l))
+
+def touch_page(b, server, query, native_events, steps, gestures, work, deadline):
+    page = Page(b, server, query, deadline)
+    page.open()
+    page.wait("the start area", lambda ev: count_visible(ev)[("StartArea", True)] >= 1, 90)
+    fingers = Fingers(page)
+    last_native_t = 0.0
+    for (kind, name), gesture in zip(steps, gestures):
+        down_t = gesture[0][0]
+        need = count_visible(native_events, down_t + DT / 2)
+        page.wait("what shows before %s" % (name or "the drag"),
+                  lambda ev: all(count_visible(ev)[k] >= n for k, n in need.items()), 120)
+        # The native run's pause since the last thing it waited for, in real time.
+        synced = [e["t"] for e in native_events if e.get("ev") == "visible" and
+                  e.get("t", 0) <= down_t + DT / 2 and SYNC_NAMES.match(str(e.get("name")))]
+        since = max([last_native_t] + synced)
+        time.sleep(min(max(down_t - since, 0.4), 5.0))
+        if kind == "press":
+            fingers.press(name, gesture[0][1], gesture[0][2])
+        else:
+            # What showed while the native finger was down (Next, after enough paint):
+            # the page's finger goes over its path again until that shows there too.
+            after = count_visible(native_events, gesture[-1][0] + DT / 2)
+            shown = [k for k in after if after[k] > need[k]]
+            fingers.drag(gesture, until=lambda ev: all(
+                count_visible(ev)[k] >= after[k] for k in shown))
+        last_native_t = gesture[-1][0]
+        if name == "PhotoButton":
+            page.wait("the photo", lambda ev: any(
+                e.get("ev") == "file" and "shared img" in str(e.get("path")) for e in ev), 60)
+            time.sleep(1.5)
+            keep_screenshot(b, work)
+    page.wait("the coins saved", lambda ev: any(
+        e.get("ev") == "store" and e.get("key") == "coinSaveId" for e in ev), 60)
+    events = page.refresh()
+    stages = [e["value"] for e in events if e.get("ev") == "stage"]
+    native_stages = [e["value"] for e in native_events if e.get("ev") == "stage"]
+    check(stages == native_stages, "the stages came in order: %s" % stages)
+    check(count_visible(events)[("ShareEndPanel", True)] >= 1, "the share panel showed")
+    level = [e["value"] for e in events if e.get("ev") == "store" and
+             e.get("key") == "levelSaveId"]
+    coins = [e["value"] for e in events if e.get("ev") == "store" and
+             e.get("key") == "coinSaveId"]
+    check(level == [2], "the next level was saved as level 2 (%s)" % level)
+    check(len(coins) == 1 and coins[0] > 0, "the level's coins were saved (%s)" % coins)
+    saves = sum(1 for e in events if e.get("ev") == "store" and e.get("save"))
+    page.wait("%d saves in IndexedDB" % saves, lambda ev: page.state()["saves"] >= saves, 30)
+
+    page.open()  # a reload: only IndexedDB carries the store over
+    page.wait("the reloaded HUD", lambda ev: any(
+        e.get("ev") == "text" and e.get("name") == "LevelNumberText" for e in ev) and any(
+        e.get("ev") == "text" and e.get("name") == "CoinsText" for e in ev), 90)
+    events = page.refresh()
+    first = {}
+    for e in events:
+        if e.get("ev") == "text":
+            first.setdefault(e["name"], e["text"])
+    check(first.get("LevelNumberText") == "Customer 2",
+          "after the reload the level is the saved one (%s)" % first.get("LevelNumberText"))
+    check(coins and first.get("CoinsText") == str(coins[0]),
+          "after the reload the coins are the saved ones (%s)" % first.get("CoinsText"))
+    prefs = page.read_file("/data/prefs.txt")
+    text = prefs.decode(errors="replace") if prefs else ""
+    check("levelSaveId=2\n" in text and coins and ("coinSaveId=%d\n" % coins[0]) in text,
+          "the store on the page's disk holds them: %s" %
+          " ".join(l for l in text.splitlines() if "SaveId" in l))
 
 
 def keep_screenshot(b, work):
@@ -449,7 +474,7 @@ def ensure_web_build(source, web_dir, build):
         if not shutil.which("em++"):
             raise browser.Skip("no emscripten (apt-get install emscripten)")
         r = subprocess.run([script, "--no-serve"], cwd=source, stdout=subprocess.PIPE,
-                           stderr=subprocess.STDOUT, timeout=1200)
+                           stderr=subprocess.STDOUT, timeout=1800)
         if r.returncode != 0:
             raise RuntimeError("./scripts/web --no-serve failed: " + r.stdout.decode()[-3000:])
     for name in ("index.html", "denim.js", "denim.wasm"):
@@ -470,7 +495,7 @@ def main():
     ap.add_argument("--keep", help="copy the traces and shots here")
     ap.add_argument("--only", choices=("script", "touch"))
     a = ap.parse_args()
-    native = a.native or os.path.join(a.source, "build", "release", "denim")
+    native = os.path.abspath(a.native or os.path.join(a.source, "build", "release", "denim"))
     web_dir = a.web_dir or os.path.join(a.source, "build", "web")
 
     def on_alarm(*_):
@@ -483,7 +508,7 @@ def main():
         ensure_web_build(a.source, web_dir, not a.no_build)
         signal.alarm(a.timeout)
         deadline = time.monotonic() + a.timeout - 10
-        native_events, gestures, shots = run_native(native, os.path.join(here, "level.txt"), work)
+        native_events, gestures, shots = run_native(native, os.path.join(here, "level.txt"), work, web_dir)
         steps = script_steps(os.path.join(here, "level.txt"))
         if len(steps) != len(gestures):
             raise RuntimeError("the native recording has %d gestures for %d steps" %

@@ -11,6 +11,8 @@ chromedriver, served from a loopback port.
    the catwalk, the photo, the next level), each step waiting on the page's trace; the stages
    come in order, the share panel shows, and after the saves reached IndexedDB a reload starts
    at the saved level with the saved coins.
+3. Pages that cannot start (no WebGL 2, damaged data, storage refused) say so in one line on
+   the page and the console; with storage refused the game plays on.
 
 Exit 0 passed, 1 failed, 77 skipped (no Chromium, chromedriver or emscripten).
 """
@@ -43,10 +45,10 @@ MEAN_DIFF = 8.0       # mean absolute difference per channel, 0..255
 FAR_OFF = 48          # a pixel is "off" when a channel differs by more than this
 FAR_FRACTION = 0.06   # at most this share of the pixels off
 MIN_COLOURS = 16      # a blank or one-colour frame has far fewer
-# The kinds the two runs must agree on. Left out: visible/text/sound/vibrate/pulse (frame
-# details of the same events, checked by the native tests), file (paths and PNG sizes differ
-# by platform: the page's shots and its encoder), log/warn (platform lines such as the ads
-# key's), ad/analytics (the page's ad configuration is its own), seed.
+# The events the two runs must agree on, in order: what the player did and what the game
+# kept. Then the whole trace, frame for frame, but for each `file` line's bytes (the page's
+# PNG encoder is its own, so a shot or the photo differs in size, not in width or height) and
+# a shot's folder (each side writes its shots where it can).
 COMPARED = ("control", "stage", "store", "scene")
 # Controls and panels whose showing a touch step waits for.
 SYNC_NAMES = re.compile(r"^(StartArea|CatwalkStage|ShareEndPanel|[A-Za-z]*Button|JeansColor\d+|"
@@ -93,6 +95,26 @@ def key(e):
 
 def compared(events):
     return [key(e) for e in events if e.get("ev") in COMPARED]
+
+
+def comparable(events):
+    out = []
+    for e in events:
+        if e.get("ev") == "file":
+            e = {k: v for k, v in e.items() if k != "bytes"}
+            if not re.match(r"^(data|cache|pictures)/", str(e.get("path", ""))):
+                e["path"] = os.path.basename(str(e.get("path", "")))
+        out.append(e)
+    return out
+
+
+def first_difference(a, b):
+    for i in range(max(len(a), len(b))):
+        x = a[i] if i < len(a) else None
+        y = b[i] if i < len(b) else None
+        if x != y:
+            return i, x, y
+    return None
 
 
 # --- the native side ---------------------------------------------------------------------
@@ -273,19 +295,18 @@ def script_page(b, server, query, native_events, native_shots, work, deadline):
     check(s["exitStatus"] == 0, "the page's script ended with status 0 (got %s)" %
           s["exitStatus"])
     events = page.refresh()
+    keep_trace(work, "page-script.jsonl", events)
     mine, theirs = compared(events), compared(native_events)
-    same = mine == theirs
-    if not same:
-        for i, (a, n) in enumerate(zip(mine + [None] * len(theirs), theirs + [None] * len(mine))):
-            if a != n:
-                print("     first difference at event %d: page %s, native %s" % (i, a, n))
-                break
-    check(same, "the page's %s events are the native run's (%d events)" %
+    diff = first_difference(mine, theirs)
+    if diff:
+        print("     first difference at event %d: page %s, native %s" % diff)
+    check(not diff, "the page's %s events are the native run's (%d events)" %
           ("/".join(COMPARED), len(theirs)))
-    frames_page = [e["f"] for e in events if e.get("ev") in COMPARED]
-    frames_native = [e["f"] for e in native_events if e.get("ev") in COMPARED]
-    print("     their frames are %s" % ("the same" if frames_page == frames_native else
-                                       "not all the same (not required)"))
+    diff = first_difference(comparable(events), comparable(native_events))
+    if diff:
+        print("     first difference at line %d:\n       page   %s\n       native %s" % diff)
+    check(not diff, "the page's trace is the native run's, frame for frame (%d lines; files "
+          "but for their sizes)" % len(native_events))
     for name in ("start", "share"):
         compare_shot(page, name, os.path.join(native_shots, name + ".png"), work)
 
@@ -293,7 +314,7 @@ def script_page(b, server, query, native_events, native_shots, work, deadline):
 def show_console(b):
     """The page's errors and the game's own console lines, for a failure's reader."""
     lines = [l for l in b.console()
-             if ("SEVERE" in l or "denim" in l or "rror" in l) and "favicon.ico" not in l]
+             if ("SEVERE" in l or "denim: " in l) and "favicon.ico" not in l]
     for line in lines[-20:]:
         print("     console: " + line[:300])
 
@@ -360,7 +381,7 @@ class Fingers:
             time.sleep(0.4)
         raise Timeout("%s never took a tap at %.0f,%.0f" % (name, px, py))
 
-    def drag(self, points, until=None, limit=60):
+    def drag(self, points, until=None, limit=120):
         """Plays a recorded finger path at its own pace; with until, goes over it again until
         the trace has what until looks for."""
         t0, x0, y0 = points[0]
@@ -420,6 +441,7 @@ def touch_page(b, server, query, native_events, steps, gestures, work, deadline)
     page.wait("the coins saved", lambda ev: any(
         e.get("ev") == "store" and e.get("key") == "coinSaveId" for e in ev), 60)
     events = page.refresh()
+    keep_trace(work, "page-touch.jsonl", events)
     stages = [e["value"] for e in events if e.get("ev") == "stage"]
     native_stages = [e["value"] for e in native_events if e.get("ev") == "stage"]
     check(stages == native_stages, "the stages came in order: %s" % stages)
@@ -453,6 +475,12 @@ def touch_page(b, server, query, native_events, steps, gestures, work, deadline)
           " ".join(l for l in text.splitlines() if "SaveId" in l))
 
 
+def keep_trace(work, name, events):
+    with open(os.path.join(work, name), "w") as f:
+        for e in events:
+            f.write(json.dumps(e) + "\n")
+
+
 def keep_screenshot(b, work):
     """Chromium's own screenshot of the page (the README's picture): DENIM_WEB_SCREENSHOT."""
     target = os.environ.get("DENIM_WEB_SCREENSHOT")
@@ -461,6 +489,77 @@ def keep_screenshot(b, work):
         f.write(png)
     if target:
         shutil.copyfile(os.path.join(work, "chromium-share.png"), target)
+
+
+# --- 3. pages that cannot load ----------------------------------------------------------
+
+NO_WEBGL2 = """(() => { const get = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+    return kind === 'webgl2' ? null : get.call(this, kind, ...rest); }; })();"""
+NO_STORAGE = """IDBFactory.prototype.open = function () {
+  throw new DOMException('The user denied permission to access the database.', 'SecurityError');
+};"""
+
+
+def damaged_copies(web_dir, work):
+    """Two copies of the page: one with its data cut short, one with a byte of it changed."""
+    folders = {}
+    for name, damage in (("short", lambda b: b[:len(b) // 2]),
+                         ("flipped", lambda b: b[:len(b) // 2] + bytes([b[len(b) // 2] ^ 0x55]) +
+                          b[len(b) // 2 + 1:])):
+        folder = os.path.join(work, name)
+        os.makedirs(folder)
+        for f in os.listdir(web_dir):
+            src = os.path.join(web_dir, f)
+            if os.path.isfile(src) and f != "denim.data":
+                os.symlink(src, os.path.join(folder, f))
+        with open(os.path.join(web_dir, "denim.data"), "rb") as f:
+            data = damage(f.read())
+        with open(os.path.join(folder, "denim.data"), "wb") as f:
+            f.write(data)
+        folders[name] = folder
+    return folders
+
+
+def failure_runs(web_dir, work, deadline):
+    """Each failure to load is one line on the page (#status) and on the console, never a
+    blank page; refused storage is said and the game plays on."""
+    folders = damaged_copies(web_dir, work)
+    server = browser.Server(web_dir, {"/" + n: f for n, f in folders.items()})
+    cases = [  # what, page, script run before the page's, words of the line, plays on
+        ("no WebGL 2", "index.html", NO_WEBGL2, "WebGL 2", False),
+        ("data cut short", "short/index.html", None, "damaged", False),
+        ("data with a changed byte", "flipped/index.html", None, "damaged", False),
+        ("storage refused", "index.html", NO_STORAGE, "storage", True),
+    ]
+    try:
+        with browser.Browser(WIDTH, HEIGHT) as b:
+            for what, path, inject, words, plays in cases:
+                added = None
+                if inject:
+                    added = b.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": inject})
+                b.navigate(server.url + path)
+                line, shown, frames = "", "", 0
+                end = min(time.monotonic() + 60, deadline)
+                while time.monotonic() < end:
+                    line, shown, frames = b.run("""const el = document.getElementById('status');
+                        const d = window.denim || {};
+                        return [d.status || '', el && !el.hidden ? el.textContent : '',
+                                d.frames ? d.frames.length : 0];""")
+                    if line and (not plays or frames > 0):
+                        break
+                    time.sleep(0.2)
+                said = [l for l in b.console() if "denim: " in l and line and line[:40] in l]
+                check(bool(line) and shown == line and words.lower() in line.lower() and
+                      len(said) == 1,
+                      "%s: one line on the page and the console (%r)" % (what, line))
+                if plays:
+                    check(frames > 0, "%s: the game plays on (%d frames)" % (what, frames))
+                if added:
+                    b.cdp("Page.removeScriptToEvaluateOnNewDocument",
+                          {"identifier": added["identifier"]})
+    finally:
+        server.close()
 
 
 # --- main --------------------------------------------------------------------------------
@@ -493,7 +592,7 @@ def main():
     ap.add_argument("--timeout", type=int, default=int(os.environ.get("DENIM_WEB_TIMEOUT", 900)),
                     help="seconds for the test once the page is built")
     ap.add_argument("--keep", help="copy the traces and shots here")
-    ap.add_argument("--only", choices=("script", "touch"))
+    ap.add_argument("--only", choices=("script", "touch", "failures"))
     a = ap.parse_args()
     native = os.path.abspath(a.native or os.path.join(a.source, "build", "release", "denim"))
     web_dir = a.web_dir or os.path.join(a.source, "build", "web")
@@ -508,7 +607,8 @@ def main():
         ensure_web_build(a.source, web_dir, not a.no_build)
         signal.alarm(a.timeout)
         deadline = time.monotonic() + a.timeout - 10
-        native_events, gestures, shots = run_native(native, os.path.join(here, "level.txt"), work, web_dir)
+        native_events, gestures, shots = run_native(native, os.path.join(here, "level.txt"),
+                                                    work, web_dir)
         steps = script_steps(os.path.join(here, "level.txt"))
         if len(steps) != len(gestures):
             raise RuntimeError("the native recording has %d gestures for %d steps" %
@@ -518,6 +618,8 @@ def main():
             script_run(server, work, native_events, shots, deadline)
         if a.only in (None, "touch"):
             touch_run(server, native_events, steps, gestures, work, deadline)
+        if a.only in (None, "failures"):
+            failure_runs(web_dir, work, deadline)
     except browser.Skip as e:
         print("skipped: %s" % e)
         return browser.SKIP

@@ -453,7 +453,7 @@ def touch_page(b, server, query, native_events, steps, gestures, work, deadline)
     check(level == [2], "the next level was saved as level 2 (%s)" % level)
     check(len(coins) == 1 and coins[0] > 0, "the level's coins were saved (%s)" % coins)
     saves = sum(1 for e in events if e.get("ev") == "store" and e.get("save"))
-    page.wait("%d saves in IndexedDB" % saves, lambda ev: page.state()["saves"] >= saves, 30)
+    wait_saves(page, saves)
 
     page.open()  # a reload: only IndexedDB carries the store over
     page.wait("the reloaded HUD", lambda ev: any(
@@ -473,6 +473,21 @@ def touch_page(b, server, query, native_events, steps, gestures, work, deadline)
     check("levelSaveId=2\n" in text and coins and ("coinSaveId=%d\n" % coins[0]) in text,
           "the store on the page's disk holds them: %s" %
           " ".join(l for l in text.splitlines() if "SaveId" in l))
+
+
+def wait_saves(page, saves):
+    """Until every save reached IndexedDB: the page's count of them, or, as a save asked for
+    while one is written is taken by the next, a count that has stood still for 2 s."""
+    end = min(time.monotonic() + 30, page.deadline)
+    last, since = -1, time.monotonic()
+    while time.monotonic() < end:
+        n = page.state()["saves"]
+        if n >= saves or (n > 0 and n == last and time.monotonic() - since >= 2):
+            return
+        if n != last:
+            last, since = n, time.monotonic()
+        time.sleep(0.1)
+    raise Timeout("%d of %d saves reached IndexedDB" % (max(last, 0), saves))
 
 
 def keep_trace(work, name, events):

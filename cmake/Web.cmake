@@ -68,10 +68,11 @@ function(denim_web_page target)
     -sTOTAL_STACK=1048576 -sEXIT_RUNTIME=1 -sENVIRONMENT=web -sINVOKE_RUN=1
     -sEXPORTED_RUNTIME_METHODS=FS,callMain -sFORCE_FILESYSTEM=1
     -lopenal -lidbfs.js
+    "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/options.js"
     "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/pre.js"
     "SHELL:${pack}")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-    ${PROJECT_SOURCE_DIR}/web/pre.js ${DENIM_WEB_FONT})
+    ${PROJECT_SOURCE_DIR}/web/options.js ${PROJECT_SOURCE_DIR}/web/pre.js ${DENIM_WEB_FONT})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/web/index.html
             ${DENIM_WEB_OUT}/index.html

@@ -11,12 +11,13 @@
   denim.status = denim.status || '';
   denim.done = false;
   denim.exitStatus = undefined;
+  denim.mainAt = undefined;
 
   const kTrace = '/run/trace.jsonl';
+  const options = denimOptions(location.search);
+  const headless = options.script !== null;
   const kScript = '/run/script.txt';
   const kMaxFrames = 1000000;
-  const query = new URLSearchParams(location.search);
-  const headless = query.has('script');
 
   // The one failure line of the page; the first one stays.
   function fail(line) {
@@ -31,23 +32,24 @@
   }
   denim.fail = fail;
 
-  function args() {
-    const a = ['--trace', kTrace, '--data-dir', '/data', '--cache-dir', '/cache',
-               '--pictures-dir', '/pictures'];
-    if (query.has('seed')) a.push('--seed', query.get('seed'));
-    if (query.has('dt')) a.push('--dt', query.get('dt'));
-    if (query.has('size')) a.push('--size', query.get('size'));
-    if (headless) a.push('--headless', '--script', kScript);
-    if (query.has('args')) a.push(...query.get('args').split(' ').filter(s => s.length > 0));
-    return a;
-  }
-
-  Module.arguments = args();
+  Module.arguments = options.args;
   Module.canvas = document.getElementById('canvas');
   Module.print = text => console.log(text);
   Module.printErr = text => console.warn(text);
   Module.denimHeadless = headless;
   Module.onAbort = what => fail('the game stopped: ' + what);
+  // A browser starts sound only in answer to the player: a touch counts once the finger lifts
+  // (a touchstart does not), a mouse or key when pressed.
+  function resumeSound() {
+    if (typeof AL === 'undefined' || !AL.contexts) return;
+    for (const ctx of Object.values(AL.contexts)) {
+      if (ctx && ctx.audioCtx && ctx.audioCtx.state === 'suspended') ctx.audioCtx.resume();
+    }
+  }
+  for (const type of ['touchend', 'mousedown', 'keydown', 'pointerup']) {
+    window.addEventListener(type, resumeSound, {capture: true, passive: true});
+  }
+
   // The end of main unwinds the page's stack with this; it is no error.
   window.addEventListener('unhandledrejection', e => {
     if (e.reason && e.reason.name === 'ExitStatus') e.preventDefault();
@@ -55,6 +57,11 @@
   Module.onExit = status => {
     denim.exitStatus = status;
     denim.done = true;
+    if (status !== 0) fail('The game stopped (exit status ' + status + '); the console says why.');
+  };
+  // When main starts: what comes before the first frame is the game's own start-up.
+  Module.onRuntimeInitialized = () => {
+    denim.mainAt = performance.now();
   };
   Module.denimPresented = () => {
     const now = performance.now();
@@ -155,8 +162,8 @@
     return new Promise(resolve => {
       FS.syncfs(true, err => {
         if (err) {
-          fail('this browser refuses the game storage (' + (err.message || err.name || err) +
-               '): progress will not be kept');
+          fail('This browser refuses the game its storage (' + (err.message || err.name || err) +
+               '): progress will not be kept. Tap to play on.');
         }
         resolve();
       });
@@ -191,8 +198,9 @@
         await loadStorage();
         // The game writes only into folders no one else may write to.
         for (const dir of ['/data', '/run', '/cache']) FS.chmod(dir, 0o700);
+        FS.chmod('/pictures', 0o755);
         await loadAdSettings();
-        if (headless) await fetchInto(new URL(query.get('script'), location.href).href, kScript);
+        if (headless) await fetchInto(new URL(options.script, location.href).href, kScript);
       } catch (e) {
         fail('the game could not load: ' + e.message);
         return;

@@ -79,6 +79,7 @@ struct Window::Impl {
   std::vector<bool> focusChanges;
   // The page's touch identifiers map to small finger numbers; -1 marks a free one.
   std::vector<long> fingers;
+  std::vector<int> down;  // the fingers Input has down
 
   int FingerFor(long id, bool create) {
     for (size_t i = 0; i < fingers.size(); ++i) {
@@ -175,26 +176,26 @@ struct Window::Impl {
     pending.push_back(PointerEvent{kind, finger, x, y});
   }
 
-  // Hands the queued events to Input: a press on a bar is dropped, a finger that went down in
-  // the area and moved out stays on its edge.
+  // Hands the queued events to Input: a press on a bar is dropped (and so is the rest of that
+  // finger's touch), a finger that went down in the area and moved out stays on its edge.
   void Deliver() {
     for (const PointerEvent& e : pending) {
+      const auto live = std::find(down.begin(), down.end(), e.finger);
       if (e.kind == PointerKind::Down) {
-        if (const std::optional<Vec2> p = FromCss(e.x, e.y, false)) {
-          Input::FingerDown(e.finger, *p);
-        } else if (e.finger == 0) {
-          mouseDown = false;
-        } else {
-          Release(e.finger);
-        }
+        const std::optional<Vec2> p = FromCss(e.x, e.y, false);
+        if (!p || live != down.end()) continue;
+        down.push_back(e.finger);
+        Input::FingerDown(e.finger, *p);
         continue;
       }
+      if (live == down.end()) continue;
       const Vec2 p = *FromCss(e.x, e.y, true);
       if (e.kind == PointerKind::Move) {
         Input::FingerMove(e.finger, p);
-      } else {
-        Input::FingerUp(e.finger, p);
+        continue;
       }
+      Input::FingerUp(e.finger, p);
+      down.erase(live);
     }
     pending.clear();
   }
@@ -213,7 +214,7 @@ struct Window::Impl {
       m.Queue(PointerKind::Down, 0, x, y);
     } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
       if (m.mouseDown) m.Queue(PointerKind::Move, 0, x, y);
-    } else if (m.mouseDown && (type == EMSCRIPTEN_EVENT_MOUSEUP || e->button == 0)) {
+    } else if (m.mouseDown) {  // up, or out of the canvas
       m.mouseDown = false;
       m.Queue(PointerKind::Up, 0, x, y);
     }

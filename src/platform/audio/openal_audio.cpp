@@ -74,9 +74,7 @@ class OpenALAudioBackend final : public AudioBackend {
     }
     voices_.clear();
     for (auto& [clip, buf] : buffers_) alDeleteBuffers(1, &buf.buffer);
-#if DENIM_AL_EXTENSIONS
-    if (lowPass_) efx_.deleteFilters(1, &lowPass_);
-#endif
+    DeleteLowPass();
     AlOk("closing the audio device");
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context_);
@@ -225,9 +223,7 @@ class OpenALAudioBackend final : public AudioBackend {
       error = "OpenAL has no loopback device (ALC_SOFT_loopback)";
       return false;
     }
-#if !DENIM_AL_EXTENSIONS
-    return false;
-#else
+#if DENIM_AL_EXTENSIONS
     auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
@@ -260,7 +256,16 @@ class OpenALAudioBackend final : public AudioBackend {
       return false;
     }
     return true;
+#else
+    return false;
 #endif
+  }
+
+  void DeleteLowPass() {
+#if DENIM_AL_EXTENSIONS
+    if (lowPass_) efx_.deleteFilters(1, &lowPass_);
+#endif
+    lowPass_ = 0;
   }
 
   void SetUpLowPass() {

@@ -403,6 +403,12 @@ uint8_t Byte(float v) {
 }
 
 void LogGlError(const char* doing) {
+#if defined(__EMSCRIPTEN__) && defined(NDEBUG)
+  // On a page each glGetError waits on the browser's GPU process (some 90 ms of a start), and
+  // WebGL says its errors on the console itself.
+  (void)doing;
+  return;
+#endif
   for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
     Log::Error("GL error 0x" +
                [e] {

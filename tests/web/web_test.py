@@ -40,10 +40,12 @@ SEED = 7
 WIDTH, HEIGHT = 540, 960
 DT = 1.0 / 60
 # The page draws with SwiftShader and its own text rasteriser, the native build with llvmpipe
-# and the system's: edges and glyphs differ by a pixel here and there, the picture does not.
-MEAN_DIFF = 8.0       # mean absolute difference per channel, 0..255
+# and the system's: edges and glyphs differ by a pixel here and there, the picture does not
+# (measured with the page's text face: a mean of 0.5-0.6 and 0.4-0.5 % of the pixels off; the
+# limits are some three to four times that).
+MEAN_DIFF = 2.0       # mean absolute difference per channel, 0..255
 FAR_OFF = 48          # a pixel is "off" when a channel differs by more than this
-FAR_FRACTION = 0.06   # at most this share of the pixels off
+FAR_FRACTION = 0.015  # at most this share of the pixels off
 MIN_COLOURS = 16      # a blank or one-colour frame has far fewer
 # The events the two runs must agree on, in order: what the player did and what the game
 # kept. Then the whole trace, frame for frame, but for each `file` line's bytes (the page's
@@ -337,7 +339,7 @@ def compare_shot(page, name, native_path, work):
     mean, far = pngdiff.compare(shot, native, FAR_OFF)
     check(mean <= MEAN_DIFF and far <= FAR_FRACTION,
           "the %s shot matches the native one: mean difference %.2f (at most %.1f), %.2f%% of "
-          "pixels off by more than %d (at most %.0f%%)" %
+          "pixels off by more than %d (at most %.1f%%)" %
           (name, mean, MEAN_DIFF, 100 * far, FAR_OFF, 100 * FAR_FRACTION))
 
 

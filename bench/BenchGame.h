@@ -12,7 +12,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -29,6 +31,7 @@
 #include "platform/Prefs.h"
 #include "platform/render/DecalProjector.h"
 #include "platform/render/PaintCanvas.h"
+#include "platform/render/Png.h"
 #include "platform/render/SkinnedDecalSystem.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "services/ScreenShareEndPanel.h"
@@ -268,7 +271,17 @@ class GameWorld {
                started_;
   }
 
-  // The photo the share panel took (its pixels as read from the frame), or null before one.
+  // The photo as the share panel wrote it ("shared img.png", decoded), or null before one: the
+  // panel lets go of its own copy once the file is written.
+  TexturePtr WrittenPhoto() const {
+    if (!PhotoWritten()) return nullptr;
+    std::ifstream in(Files::CacheDir() + "/shared img.png", std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return DecodePng(png);
+  }
+
+  // The photo the share panel took (its pixels as read from the frame), or null before one and
+  // once its file is written.
   TexturePtr Photo() const {
     return ScreenShareEndPanel::ins ? ScreenShareEndPanel::ins->t : nullptr;
   }

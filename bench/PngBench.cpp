@@ -58,7 +58,7 @@ std::shared_ptr<const Texture> PictureOf(int picture, std::string& error) {
       made[picture] = ctx.renderer->ReadPixels(kRect);
     } else {
       bench::GameWorld g(&ctx);
-      if (g.TakePhoto() && g.Photo()) made[picture] = g.Photo()->Clone();
+      if (g.TakePhoto()) made[picture] = g.WrittenPhoto();
       if (!made[picture]) failed[picture] = g.Failed() ? g.Error() : "no photo";
     }
   }

@@ -47,4 +47,24 @@ std::optional<Vec2> AreaToScreen(const ScreenArea& area, int screenWidth, int sc
   return Vec2{px, py};
 }
 
+int TouchFingers::FingerFor(int64_t id, bool create) {
+  for (size_t i = 0; i < ids_.size(); ++i) {
+    if (ids_[i] == id) return static_cast<int>(i) + kBase;
+  }
+  if (!create) return -1;
+  for (size_t i = 0; i < ids_.size(); ++i) {
+    if (ids_[i] == kFree) {
+      ids_[i] = id;
+      return static_cast<int>(i) + kBase;
+    }
+  }
+  ids_.push_back(id);
+  return static_cast<int>(ids_.size()) - 1 + kBase;
+}
+
+void TouchFingers::Release(int finger) {
+  const size_t i = static_cast<size_t>(finger - kBase);
+  if (finger >= kBase && i < ids_.size()) ids_[i] = kFree;
+}
+
 }  // namespace denim

@@ -2,10 +2,12 @@
 // context, and the event pump that feeds Input. The SDL backend is sdl_window.cpp.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Math.h"
 
@@ -27,6 +29,20 @@ ScreenArea PortraitArea(int width, int height);
 // which gives the nearest pixel of the screen's edge.
 std::optional<Vec2> AreaToScreen(const ScreenArea& area, int screenWidth, int screenHeight, float x,
                                  float y, bool clamp);
+
+// A backend's touch ids (large and unordered) as small finger numbers after the mouse's
+// finger 0; a lifted finger's number is given to the next touch.
+class TouchFingers {
+ public:
+  // The finger of `id`; a new one when `create`, else -1 for an id that is not down.
+  int FingerFor(int64_t id, bool create);
+  void Release(int finger);
+
+ private:
+  static constexpr int kBase = 1;
+  static constexpr int64_t kFree = -1;
+  std::vector<int64_t> ids_;
+};
 
 struct WindowSettings {
   int width = 540;

@@ -17,8 +17,6 @@
 namespace denim {
 
 namespace {
-// SDL touch fingers get ids after the mouse's finger 0.
-constexpr int kTouchFingerBase = 1;
 // How long a headless present waits for the frame before; a driver that takes longer is hung
 // or gone, and the run goes on rather than stall.
 constexpr uint64_t kFrameWaitNs = 5'000'000'000;
@@ -58,23 +56,7 @@ struct Window::Impl {
   // The headless frame still in flight: an offscreen surface is never swapped, so nothing else
   // stops the driver from queueing frames (and their memory) without bound.
   GLsync pending = nullptr;
-  // SDL's touch ids are 64-bit and unordered; they map to small finger numbers.
-  std::vector<SDL_FingerID> fingers;
-
-  int FingerFor(SDL_FingerID id, bool create) {
-    for (size_t i = 0; i < fingers.size(); ++i) {
-      if (fingers[i] == id) return static_cast<int>(i) + kTouchFingerBase;
-    }
-    if (!create) return -1;
-    for (size_t i = 0; i < fingers.size(); ++i) {
-      if (fingers[i] == -1) {
-        fingers[i] = id;
-        return static_cast<int>(i) + kTouchFingerBase;
-      }
-    }
-    fingers.push_back(id);
-    return static_cast<int>(fingers.size()) - 1 + kTouchFingerBase;
-  }
+  TouchFingers fingers;
 
   // A drawable pixel (top-left origin) to the game's screen (bottom-left origin).
   std::optional<Vec2> FromDrawable(float x, float y, bool clamp) const {
@@ -339,19 +321,19 @@ bool Window::PollEvents() {
         break;
       case SDL_FINGERDOWN: {
         const std::optional<Vec2> p = m.FromTouch(e.tfinger.x, e.tfinger.y, false);
-        if (p) Input::FingerDown(m.FingerFor(e.tfinger.fingerId, true), *p);
+        if (p) Input::FingerDown(m.fingers.FingerFor(e.tfinger.fingerId, true), *p);
         break;
       }
       case SDL_FINGERMOTION: {
-        const int f = m.FingerFor(e.tfinger.fingerId, false);
+        const int f = m.fingers.FingerFor(e.tfinger.fingerId, false);
         if (f >= 0) Input::FingerMove(f, *m.FromTouch(e.tfinger.x, e.tfinger.y, true));
         break;
       }
       case SDL_FINGERUP: {
-        const int f = m.FingerFor(e.tfinger.fingerId, false);
+        const int f = m.fingers.FingerFor(e.tfinger.fingerId, false);
         if (f < 0) break;
         Input::FingerUp(f, *m.FromTouch(e.tfinger.x, e.tfinger.y, true));
-        m.fingers[static_cast<size_t>(f - kTouchFingerBase)] = -1;
+        m.fingers.Release(f);
         break;
       }
       default:

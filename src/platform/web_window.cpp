@@ -23,8 +23,6 @@ namespace denim {
 
 namespace {
 constexpr const char* kCanvas = "#canvas";
-// Touch points get finger ids after the mouse's finger 0.
-constexpr int kTouchFingerBase = 1;
 
 // clang-format off: it would split JavaScript's tokens.
 // Hands the frame to the page and waits for its next animation frame: the browser shows what
@@ -77,24 +75,8 @@ struct Window::Impl {
   // Events arrive while the game waits for a frame; PollEvents hands them to Input.
   std::vector<PointerEvent> pending;
   std::vector<bool> focusChanges;
-  // The page's touch identifiers map to small finger numbers; -1 marks a free one.
-  std::vector<long> fingers;
+  TouchFingers fingers;
   std::vector<int> down;  // the fingers Input has down
-
-  int FingerFor(long id, bool create) {
-    for (size_t i = 0; i < fingers.size(); ++i) {
-      if (fingers[i] == id) return static_cast<int>(i) + kTouchFingerBase;
-    }
-    if (!create) return -1;
-    for (size_t i = 0; i < fingers.size(); ++i) {
-      if (fingers[i] == -1) {
-        fingers[i] = id;
-        return static_cast<int>(i) + kTouchFingerBase;
-      }
-    }
-    fingers.push_back(id);
-    return static_cast<int>(fingers.size()) - 1 + kTouchFingerBase;
-  }
 
   // A CSS pixel of the canvas to the game's screen (bottom-left origin).
   std::optional<Vec2> FromCss(float x, float y, bool clamp) const {
@@ -200,11 +182,6 @@ struct Window::Impl {
     pending.clear();
   }
 
-  void Release(int finger) {
-    const size_t i = static_cast<size_t>(finger - kTouchFingerBase);
-    if (i < fingers.size()) fingers[i] = -1;
-  }
-
   static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
     auto& m = *static_cast<Impl*>(data);
     const auto x = static_cast<float>(e->targetX), y = static_cast<float>(e->targetY);
@@ -228,17 +205,17 @@ struct Window::Impl {
       if (!t.isChanged) continue;
       const auto x = static_cast<float>(t.targetX), y = static_cast<float>(t.targetY);
       if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-        m.Queue(PointerKind::Down, m.FingerFor(t.identifier, true), x, y);
+        m.Queue(PointerKind::Down, m.fingers.FingerFor(t.identifier, true), x, y);
         continue;
       }
-      const int finger = m.FingerFor(t.identifier, false);
+      const int finger = m.fingers.FingerFor(t.identifier, false);
       if (finger < 0) continue;
       if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
         m.Queue(PointerKind::Move, finger, x, y);
         continue;
       }
       m.Queue(PointerKind::Up, finger, x, y);
-      m.Release(finger);
+      m.fingers.Release(finger);
     }
     // Taken by the game: no scrolling, zooming or mouse events made up from the touch.
     return EM_TRUE;

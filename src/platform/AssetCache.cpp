@@ -221,15 +221,40 @@ TexturePtr AssetCache::DecodeTexture(std::string_view bytes) {
   return t;
 }
 
+namespace {
+// The entry's pixels again, for art that let its CPU copy go: only those of the texture it
+// was read as (the same size and format).
+Texture::PixelSource EntryPixels(const std::string& name, const std::string& key,
+                                 const Texture& made) {
+  const int width = made.width(), height = made.height();
+  const TextureFormat format = made.format();
+  return [name, key, width, height, format](std::vector<uint8_t>& pixels) {
+    std::string file;
+    std::string_view payload;
+    if (!ReadEntry(name, key, file, payload)) return false;
+    const TexturePtr t = AssetCache::DecodeTexture(payload);
+    if (!t || t->width() != width || t->height() != height || t->format() != format) return false;
+    pixels = std::move(t->Pixels());
+    return true;
+  };
+}
+}  // namespace
+
 TexturePtr AssetCache::GetTexture(const std::string& name, const std::string& key,
                                   const std::function<TexturePtr()>& make) {
   std::string file;
   std::string_view payload;
   if (ReadEntry(name, key, file, payload)) {
-    if (TexturePtr t = DecodeTexture(payload)) return t;
+    if (TexturePtr t = DecodeTexture(payload)) {
+      t->SetPixelSource(EntryPixels(name, key, *t));
+      return t;
+    }
   }
   TexturePtr t = make();
-  if (t) Write(name, key, EncodeTexture(*t));
+  // Only a stored entry that can be read back stands in for the pixels.
+  if (t && Write(name, key, EncodeTexture(*t)) && Keys() != CacheKeys::Export) {
+    t->SetPixelSource(EntryPixels(name, key, *t));
+  }
   return t;
 }
 

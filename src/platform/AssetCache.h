@@ -42,7 +42,8 @@ class AssetCache {
   // Stores the payload; false when it could not be written (the game plays on without it).
   static bool Write(const std::string& name, const std::string& key, std::string_view payload);
 
-  // A texture by name: read from its entry, else made by `make` and stored.
+  // A texture by name: read from its entry, else made by `make` and stored. One with a stored
+  // entry has it as its pixel source, so once uploaded it is drawn from its GPU copy alone.
   static TexturePtr GetTexture(const std::string& name, const std::string& key,
                                const std::function<TexturePtr()>& make);
   // Float samples by name, likewise. An entry without a whole sample (empty, or part of one)

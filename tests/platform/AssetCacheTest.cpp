@@ -115,6 +115,44 @@ TEST(AssetCache, AStaleOrDamagedEntryIsMadeAgainAndReplaced) {
   EXPECT_EQ(ReadFile(f.dir / "elsewhere").value_or(""), good);
 }
 
+// Art from the cache can let its CPU copy go: its pixel source reads its entry again, made
+// or read, and fails once the entry is gone or damaged (never reading another's). Without an
+// entry that is read back (a fill's) it keeps its pixels.
+TEST(AssetCache, ATexturesPixelSourceReadsItsEntryAgain) {
+  const std::vector<uint8_t> want = Checker(6, 4)->Pixels();
+  // What the source gives once the texture let its pixels go; nothing when it gives nothing.
+  const auto readAgain = [](Texture& t) {
+    std::vector<uint8_t> pixels;
+    if (!t.HasPixelSource()) return pixels;
+    t.gpuHandle = 7;  // as the renderer leaves it after the upload
+    t.DropPixels();
+    if (t.RestorePixels()) pixels = t.Pixels();
+    t.gpuHandle = 0;  // not the renderer's to free
+    return pixels;
+  };
+  {
+    CacheFixture f;
+    const auto make = [] { return Checker(6, 4); };
+    EXPECT_EQ(readAgain(*AssetCache::GetTexture("picture_checker", "6x4", make)), want) << "made";
+    TexturePtr read = AssetCache::GetTexture("picture_checker", "6x4", make);
+    EXPECT_EQ(readAgain(*read), want) << "read";
+    ASSERT_TRUE(
+        AssetCache::Write("picture_checker", "6x4", AssetCache::EncodeTexture(*Checker(3, 8))));
+    read->gpuHandle = 7;
+    read->DropPixels();
+    EXPECT_FALSE(read->RestorePixels()) << "an entry of another size is not this texture's";
+    WriteFile(AssetCache::PathOf("picture_checker"), "damaged");
+    EXPECT_FALSE(read->RestorePixels()) << "a damaged entry";
+    read->gpuHandle = 0;
+  }
+  CacheFixture f;
+  AssetCache::SetKeys(CacheKeys::Export);  // written, never read: a fill's keys
+  TexturePtr filled =
+      AssetCache::GetTexture("picture_checker", "6x4", [] { return Checker(6, 4); });
+  AssetCache::SetKeys(CacheKeys::Build);
+  EXPECT_FALSE(filled->HasPixelSource()) << "an entry that is never read back";
+}
+
 // The sum works in 32-byte blocks and a tail: a flipped bit anywhere, a word moved to another
 // lane, a zero byte added or taken away must each change it.
 TEST(AssetCache, TheChecksumSeesEveryBitLaneAndLength) {

@@ -50,8 +50,25 @@ std::shared_ptr<Texture> Texture::Clone() const {
   t->name = name;
   t->filterLinear = filterLinear;
   t->clampToEdge = clampToEdge;
-  t->pixels_ = pixels_;
+  if (!pixels_.empty() || !source_) {
+    t->pixels_ = pixels_;
+    return t;
+  }
+  // Read straight into the copy: this one stays as small as it was.
+  std::vector<uint8_t> read;
+  if (source_(read) && read.size() == t->pixels_.size()) t->pixels_ = std::move(read);
   return t;
+}
+
+bool Texture::RestorePixels() {
+  if (!pixels_.empty()) return true;
+  if (!source_) return false;
+  std::vector<uint8_t> read;
+  if (!source_(read) || read.size() != static_cast<size_t>(width_) * height_ * BytesPerPixel()) {
+    return false;
+  }
+  pixels_ = std::move(read);
+  return true;
 }
 
 void Texture::DropPixels() {

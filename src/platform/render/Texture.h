@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +21,8 @@ class Texture {
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
-  // A private copy of the pixels (the GPU copy is made on first use).
+  // A private copy of the pixels (the GPU copy is made on first use), read from the pixel
+  // source when this one has let its own go; clear where even that fails.
   std::shared_ptr<Texture> Clone() const;
 
   std::string name;
@@ -60,6 +62,17 @@ class Texture {
   void DropPixels();
   bool HasPixels() const { return !pixels_.empty(); }
 
+  // Where art that is only drawn can be read again: fills `pixels` with exactly this
+  // texture's bytes, false when it cannot. A texture with a source keeps no CPU copy once
+  // uploaded (the renderer drops it), and gets it back from the source when it is needed
+  // again: a Clone, or an upload to another renderer. Set it only on pixels nothing writes.
+  using PixelSource = std::function<bool(std::vector<uint8_t>& pixels)>;
+  void SetPixelSource(PixelSource source) { source_ = std::move(source); }
+  bool HasPixelSource() const { return static_cast<bool>(source_); }
+  // The CPU copy back from the source (true when it is there already); it stays until the
+  // next upload drops it. Leaves the GPU copy as it is.
+  bool RestorePixels();
+
   // Marks rows [y0, y1] as changed (inclusive, clamped); Apply() marks them all.
   void MarkRowsDirty(int y0, int y1);
   void Apply() { MarkRowsDirty(0, height_ - 1); }
@@ -86,6 +99,7 @@ class Texture {
   TextureFormat format_;
   bool mipmaps_;
   std::vector<uint8_t> pixels_;
+  PixelSource source_;
   int dirtyMin_ = 0;  // a new texture is all dirty
   int dirtyMax_;
 };

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -1174,6 +1175,13 @@ class GlesBackend final : public RenderBackend {
     return &g;
   }
 
+  // Once a texture: it is drawn untextured from then on.
+  void LogUnreadable(const Texture& tex) {
+    if (!unreadable_.insert(tex.name).second) return;
+    Log::Error("renderer: the pixels of \"" + tex.name +
+               "\" cannot be read again; drawn without them");
+  }
+
   // Binds `ctex` to unit 0, uploading what changed; false for none. `fullSize`: sampled from
   // level 0 alone, mipmaps or not (a software rasteriser then skips working out a level per
   // pixel).
@@ -1186,6 +1194,11 @@ class GlesBackend final : public RenderBackend {
     glActiveTexture(GL_TEXTURE0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (slot < 0) {
+      // Art drawn before by another renderer has let its pixels go: read them again.
+      if (!tex.RestorePixels()) {
+        LogUnreadable(tex);
+        return false;
+      }
       const size_t s = FreeSlot(textures_);
       GpuTexture& g = textures_[s];
       g.used = true;
@@ -1201,6 +1214,12 @@ class GlesBackend final : public RenderBackend {
       slot = static_cast<int>(s);
       if (tex.mipmaps()) UpdateMips(g, tex, format, 0, tex.height() - 1);
       LogGlError(("uploading the texture \"" + tex.name + "\"").c_str());
+      if (tex.HasPixelSource()) {
+        // Only drawn from now on: the GPU copy is all it needs, and nothing writes rows whose
+        // mipmaps would have to be made again.
+        tex.DropPixels();
+        std::vector<std::vector<uint8_t>>().swap(g.mips);
+      }
     } else {
       glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(slot)].name);
       if (tex.IsDirty()) {
@@ -1291,6 +1310,7 @@ class GlesBackend final : public RenderBackend {
   int scratchWidth_ = 0, scratchHeight_ = 0;
   GLuint streamVao_ = 0, streamVbo_ = 0;
   uint32_t generation_ = 0;
+  std::set<std::string> unreadable_;  // textures said once by LogUnreadable
   std::vector<GpuMesh> meshes_;
   std::vector<GpuTexture> textures_;
   std::vector<MeshVertex> staging_;

@@ -216,6 +216,53 @@ TEST_F(RenderFrameTest, TextureChangesReachTheScreenOnTheNextFrame) {
   EXPECT_TRUE(Near(PixelOf({-0.5f, 1.5f, 3}), Color(0, 0, 1)));
 }
 
+// Art that can be read again keeps only its GPU copy once drawn (and none of its mipmaps'
+// CPU copies). A renderer started after that reads the pixels again from the source and
+// draws the same; one whose source fails says so once and draws the material without them.
+TEST_F(RenderFrameTest, ArtWithAPixelSourceIsDrawnFromItsGpuCopyAndReadAgainByANewRenderer) {
+  test::TraceCapture trace;
+  auto* r = AddQuad("Art", {0, 0, 3}, 4, Color(1, 1, 1), BlendMode::Opaque, false);
+  auto art = std::make_shared<Texture>(8, 8, TextureFormat::RGB8, true);
+  art->name = "leaf";
+  art->Fill(Color(0, 1, 0));
+  const std::vector<uint8_t> green = art->Pixels();
+  int reads = 0;
+  bool readable = true;
+  art->SetPixelSource([&](std::vector<uint8_t>& pixels) {
+    ++reads;
+    if (!readable) return false;
+    pixels = green;
+    return true;
+  });
+  r->material->mainTexture = art;
+  const Vec3 middle(0.5f, 0.5f, 3);
+  for (int frame = 0; frame < 2; ++frame) {
+    world->Step(1.0 / 60);
+    EXPECT_TRUE(Near(PixelOf(middle), Color(0, 1, 0))) << "frame " << frame;
+    EXPECT_FALSE(art->HasPixels()) << "frame " << frame;
+  }
+  EXPECT_EQ(reads, 0) << "drawn again from the GPU copy";
+
+  renderer = std::make_unique<Renderer>(CreateGlesBackend());
+  renderer->Attach(*world);
+  world->Step(1.0 / 60);
+  EXPECT_TRUE(Near(PixelOf(middle), Color(0, 1, 0)));
+  EXPECT_EQ(reads, 1);
+  EXPECT_FALSE(art->HasPixels()) << "let go again once uploaded";
+  EXPECT_TRUE(test::TraceCapture::LogLines().empty());
+
+  readable = false;
+  renderer = std::make_unique<Renderer>(CreateGlesBackend());
+  renderer->Attach(*world);
+  world->Step(1.0 / 60);
+  world->Step(1.0 / 60);
+  EXPECT_TRUE(Near(PixelOf(middle), Color(1, 1, 1))) << "the material's colour alone";
+  const auto lines = test::TraceCapture::LogLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0]["text"].get<std::string>().find("\"leaf\""), std::string::npos)
+      << lines[0].dump();
+}
+
 // Drawn a few pixels wide, a mipmapped texture shows its deep levels: the average of its
 // pixels, also after a change to part of its rows (odd level sizes on the way down).
 TEST_F(RenderFrameTest, MipmapsFollowTheTextureDownToItsSmallestLevels) {

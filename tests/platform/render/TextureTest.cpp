@@ -1,6 +1,8 @@
 // A texture's half-size copy: each texel the rounded mean of the 2 x 2 it covers, an odd last
 // row or column left out, a side of one texel taken twice. Its shrunk copy: each texel the
 // mean of the area it covers, fractions of texels weighed by how much of them it covers.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -154,6 +156,48 @@ TEST(TextureDropPixels, FreesTheCpuCopyOnlyOnceTheGpuHasOne) {
   EXPECT_FALSE(t->IsDirty());
   EXPECT_FALSE(t->HasPixels());
   t->gpuHandle = 0;  // not the renderer's to free
+}
+
+// Art with a pixel source: a Clone of it once dropped reads the source into the copy alone;
+// RestorePixels brings the CPU copy back; a source that fails or gives another size leaves the
+// copy clear and the texture without pixels.
+TEST(TexturePixelSource, AClonedOrRestoredDroppedTextureReadsItsSource) {
+  const auto pattern = [](int x, int y, int c) { return 20 * x + 3 * y + c; };
+  const std::vector<uint8_t> want = Made(4, 3, TextureFormat::RGBA8, pattern)->Pixels();
+  struct Case {
+    const char* what;
+    std::function<bool(std::vector<uint8_t>&)> source;
+    bool reads;
+  };
+  const Case cases[] = {
+      {"a good source", [&](std::vector<uint8_t>& p) { return p = want, true; }, true},
+      {"a failing source", [](std::vector<uint8_t>&) { return false; }, false},
+      {"a source of another size",
+       [&](std::vector<uint8_t>& p) { return p.assign(want.size() - 4, 9), true; }, false},
+  };
+  for (const Case& c : cases) {
+    auto t = Made(4, 3, TextureFormat::RGBA8, pattern);
+    t->SetPixelSource(c.source);
+    t->gpuHandle = 7;  // as the renderer leaves it after the upload
+    t->ClearDirty();
+    t->DropPixels();
+    ASSERT_FALSE(t->HasPixels()) << c.what;
+    const auto copy = t->Clone();
+    EXPECT_FALSE(t->HasPixels()) << c.what << ": read into the copy only";
+    EXPECT_FALSE(copy->HasPixelSource()) << c.what << ": a private copy, written freely";
+    ASSERT_EQ(copy->Pixels().size(), want.size()) << c.what;
+    if (c.reads) {
+      EXPECT_EQ(copy->Pixels(), want) << c.what;
+    } else {
+      EXPECT_EQ(copy->GetPixel(1, 1).a, 0) << c.what << ": clear";
+    }
+    EXPECT_EQ(t->RestorePixels(), c.reads) << c.what;
+    EXPECT_EQ(t->HasPixels(), c.reads) << c.what;
+    if (c.reads) {
+      EXPECT_EQ(t->Pixels(), want) << c.what;
+    }
+    t->gpuHandle = 0;  // not the renderer's to free
+  }
 }
 
 }  // namespace

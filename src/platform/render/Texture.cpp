@@ -50,25 +50,25 @@ std::shared_ptr<Texture> Texture::Clone() const {
   t->name = name;
   t->filterLinear = filterLinear;
   t->clampToEdge = clampToEdge;
-  if (!pixels_.empty() || !source_) {
-    t->pixels_ = pixels_;
-    return t;
-  }
   // Read straight into the copy: this one stays as small as it was.
-  std::vector<uint8_t> read;
-  if (source_(read) && read.size() == t->pixels_.size()) t->pixels_ = std::move(read);
+  if (pixels_.empty() && source_) {
+    ReadSource(t->pixels_);
+  } else {
+    t->pixels_ = pixels_;
+  }
   return t;
 }
 
-bool Texture::RestorePixels() {
-  if (!pixels_.empty()) return true;
-  if (!source_) return false;
+bool Texture::ReadSource(std::vector<uint8_t>& into) const {
   std::vector<uint8_t> read;
-  if (!source_(read) || read.size() != static_cast<size_t>(width_) * height_ * BytesPerPixel()) {
-    return false;
-  }
-  pixels_ = std::move(read);
+  const size_t size = static_cast<size_t>(width_) * height_ * BytesPerPixel();
+  if (!source_ || !source_(read) || read.size() != size) return false;
+  into = std::move(read);
   return true;
+}
+
+bool Texture::RestorePixels() {
+  return !pixels_.empty() || ReadSource(pixels_);
 }
 
 void Texture::DropPixels() {

@@ -98,6 +98,9 @@ class Texture {
   int height_;
   TextureFormat format_;
   bool mipmaps_;
+  // The source's pixels into `into`, when it gives exactly this texture's size.
+  bool ReadSource(std::vector<uint8_t>& into) const;
+
   std::vector<uint8_t> pixels_;
   PixelSource source_;
   int dirtyMin_ = 0;  // a new texture is all dirty
